@@ -36,6 +36,12 @@ TypeRef sharedResultType(std::string_view name, const TypeRef& firstArgument);
 
 // Scalar functions of STANDARD kept on a fast path (builtins_scalar.cpp).
 const std::vector<BuiltinInfo>& scalarBuiltins();
+// The fast-path function of one of those by name (LENGTH, SUBSTR, TO_CHAR,
+// NVL), for nodes that recognise a call to it; null for any other name.
+BuiltinFn scalarBuiltin(std::string_view name);
+// The part of a text of `size` bytes that SUBSTR(text, position, length)
+// takes: false when the result is NULL (empty).
+bool substrRange(int64_t size, int64_t position, int64_t length, size_t& from, size_t& count);
 // DBMS_OUTPUT, DBMS_UTILITY and the error functions (builtins_plsql.cpp).
 const std::vector<BuiltinInfo>& plsqlBuiltins();
 

@@ -41,21 +41,25 @@ bool fnLength(Interp& in, Value* a, size_t, Value& out) {
 
 bool fnSubstr(Interp& in, Value* a, size_t n, Value& out) {
   if (anyNull(a, n)) return out.setNull(), true;
-  std::string s;
+  std::string converted;
+  const std::string* s = &converted;
+  if (a[0].tag() == Tag::Str) {
+    s = &a[0].asStr();
+  } else if (!text(in, a[0], converted)) {
+    return false;
+  }
   int64_t pos, len = INT64_MAX;
-  if (!text(in, a[0], s) || !integer(in, a[1], pos)) return false;
+  if (!integer(in, a[1], pos)) return false;
   if (n > 2 && !integer(in, a[2], len)) return false;
-  const int64_t size = static_cast<int64_t>(s.size());
-  if (pos == 0) pos = 1;
-  if (pos < 0) pos = size + pos + 1;
-  if (pos < 1 || pos > size || len < 1) return out.setNull(), true;
-  int64_t take = std::min(len, size - pos + 1);
-  out = Value::text(s.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(take)));
+  size_t from, count;
+  if (!substrRange(static_cast<int64_t>(s->size()), pos, len, from, count)) return out.setNull(), true;
+  out = Value::text(s->substr(from, count));
   return true;
 }
 
 bool fnToChar(Interp& in, Value* a, size_t, Value& out) {
   if (a[0].isNull()) return out.setNull(), true;
+  if (a[0].tag() == Tag::Str) return out = a[0], true;
   std::string s;
   if (!text(in, a[0], s)) return false;
   out = Value::text(std::move(s));
@@ -68,6 +72,21 @@ bool fnNvl(Interp&, Value* a, size_t, Value& out) {
 }
 
 }  // namespace
+
+bool substrRange(int64_t size, int64_t position, int64_t length, size_t& from, size_t& count) {
+  if (position == 0) position = 1;
+  if (position < 0) position = size + position + 1;
+  if (position < 1 || position > size || length < 1) return false;
+  from = static_cast<size_t>(position - 1);
+  count = static_cast<size_t>(std::min(length, size - position + 1));
+  return true;
+}
+
+BuiltinFn scalarBuiltin(std::string_view name) {
+  for (const BuiltinInfo& b : scalarBuiltins())
+    if (b.name == name) return b.fn;
+  return nullptr;
+}
 
 const std::vector<BuiltinInfo>& scalarBuiltins() {
   static const std::vector<BuiltinInfo> table = {

@@ -118,6 +118,7 @@ ExprPtr Compiler::comparison() {
         error(op, "PLS-00306: wrong number or types of arguments in call to '" + t + "'");
       n->left = std::move(left);
       n->right = std::move(right);
+      n->optimise();
       left = std::move(n);
       continue;
     }
@@ -128,6 +129,7 @@ ExprPtr Compiler::comparison() {
       auto n = node<IsNull>(op, booleanType());
       n->negated = negated;
       n->operand = std::move(left);
+      n->optimise();
       left = std::move(n);
       continue;
     }
@@ -189,6 +191,7 @@ ExprPtr Compiler::additive() {
       auto n = node<Concat>(op, varcharType());
       n->left = std::move(left);
       n->right = std::move(right);
+      n->optimise();
       left = std::move(n);
       continue;
     }

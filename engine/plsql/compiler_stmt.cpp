@@ -4,6 +4,7 @@
 
 #include "engine/plsql/compiler.h"
 #include "engine/plsql/nodes_ops.h"
+#include "engine/plsql/nodes_text.h"
 
 namespace engine::plsql {
 
@@ -184,20 +185,9 @@ StmtPtr Compiler::assignTo(PlacePtr place, const Token& start) {
     return nullptr;
   }
   if (auto* var = dynamic_cast<VarPlace*>(place.get()); var && var->ref.kind == VarRef::Kind::Local) {
-    auto* concat = dynamic_cast<Concat*>(value.get());
-    auto* self = concat != nullptr ? dynamic_cast<LocalRead*>(concat->left.get()) : nullptr;
-    if (self != nullptr && self->slot == var->ref.slot && place->type->base == BaseType::Varchar) {
-      auto s = at<AppendLocal>(start);
-      s->slot = var->ref.slot;
-      s->type = place->type;
-      s->tail = concat->right.get();
-      s->concat = std::move(value);
-      return s;
-    }
-    auto s = at<AssignLocal>(start);
-    s->slot = var->ref.slot;
-    s->type = place->type;
-    s->value = std::move(value);
+    StmtPtr s = assignmentToLocal(var->ref.slot, place->type, std::move(value));
+    s->line = start.line;
+    s->column = start.column;
     return s;
   }
   auto s = at<Assign>(start);

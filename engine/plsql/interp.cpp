@@ -34,32 +34,24 @@ std::string unitLabel(const UnitIdentity* unit) {
 SlotStack::SlotStack() {
   chunks_.push_back(std::make_unique<Value[]>(kChunkSlots));
   sizes_.push_back(kChunkSlots);
+  top_ = chunks_[0].get();
 }
 
-Value* SlotStack::allocate(size_t count) {
-  if (used_ + count > sizes_[current_]) {
-    ++current_;
-    if (current_ == chunks_.size() || sizes_[current_] < count) {
-      size_t size = count > kChunkSlots ? count : kChunkSlots;
-      if (current_ == chunks_.size()) {
-        chunks_.push_back(std::make_unique<Value[]>(size));
-        sizes_.push_back(size);
-      } else {
-        chunks_[current_] = std::make_unique<Value[]>(size);
-        sizes_[current_] = size;
-      }
+Value* SlotStack::allocateInNextChunk(size_t count) {
+  ++current_;
+  if (current_ == chunks_.size() || sizes_[current_] < count) {
+    size_t size = count > kChunkSlots ? count : kChunkSlots;
+    if (current_ == chunks_.size()) {
+      chunks_.push_back(std::make_unique<Value[]>(size));
+      sizes_.push_back(size);
+    } else {
+      chunks_[current_] = std::make_unique<Value[]>(size);
+      sizes_[current_] = size;
     }
-    used_ = 0;
   }
-  Value* slots = chunks_[current_].get() + used_;
-  used_ += count;
-  return slots;
-}
-
-void SlotStack::release(Mark m, Value* slots, size_t count) {
-  for (size_t i = 0; i < count; ++i) slots[i].setNull();
-  current_ = m.chunk;
-  used_ = m.used;
+  top_ = chunks_[current_].get();
+  used_ = count;
+  return top_;
 }
 
 Interp::Interp(SessionState& s) : session(s), stackLimit_(currentStackLimit()) {}

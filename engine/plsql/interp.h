@@ -32,12 +32,26 @@ class SlotStack {
   };
   SlotStack();
   Mark mark() const { return {current_, used_}; }
-  Value* allocate(size_t count);
-  void release(Mark m, Value* slots, size_t count);
+  Value* allocate(size_t count) {
+    if (used_ + count > sizes_[current_]) return allocateInNextChunk(count);
+    Value* slots = top_ + used_;
+    used_ += count;
+    return slots;
+  }
+  // Slots are handed back NULL, so the next frame finds them ready.
+  void release(Mark m, Value* slots, size_t count) {
+    for (size_t i = 0; i < count; ++i) slots[i].setNull();
+    if (m.chunk != current_) top_ = chunks_[m.chunk].get();
+    current_ = m.chunk;
+    used_ = m.used;
+  }
 
  private:
+  Value* allocateInNextChunk(size_t count);
+
   std::vector<std::unique_ptr<Value[]>> chunks_;
   std::vector<size_t> sizes_;
+  Value* top_ = nullptr;  // chunks_[current_]
   size_t current_ = 0;
   size_t used_ = 0;
 };

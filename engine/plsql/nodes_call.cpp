@@ -12,28 +12,37 @@ bool CallSite::perform(Interp& in) const {
   SlotStack::Mark mark = in.stack.mark();
   Value* slots = in.stack.allocate(count);
   uint64_t defaults = 0;
-  bool ok = true;
+  bool ok = true, inOut = false, writesBack = false;
   // IN arguments first, then the copies of IN OUT arguments: an IN argument
   // may change an IN OUT variable (push(s, pop(s))), and the callee must see
   // that change as it would through a reference.
-  for (size_t i = 0; ok && i < args.size(); ++i) {
+  for (size_t i = 0; i < args.size(); ++i) {
     const Param& p = r.params[i];
     const Argument& a = args[i];
     if (a.useDefault) {
       defaults |= uint64_t{1} << i;
       continue;
     }
-    if (p.mode == ParamMode::In) ok = a.value->eval(in, slots[p.slot]) && coerceFast(in, *p.type, slots[p.slot]);
-  }
-  for (size_t i = 0; ok && i < args.size(); ++i) {
-    const Param& p = r.params[i];
-    if (p.mode == ParamMode::Out) {
-      slots[p.slot] = initialValue(*p.type);
-    } else if (p.mode == ParamMode::InOut) {
-      Value* src = args[i].place->locate(in, false);
-      ok = src != nullptr;
-      if (ok) slots[p.slot] = *src;
+    switch (p.mode) {
+      case ParamMode::In:
+        ok = a.value->eval(in, slots[p.slot]) && coerceFast(in, *p.type, slots[p.slot]);
+        break;
+      case ParamMode::Out:
+        slots[p.slot] = initialValue(*p.type);
+        writesBack = true;
+        break;
+      case ParamMode::InOut:
+        inOut = writesBack = true;
+        break;
     }
+    if (!ok) break;
+  }
+  for (size_t i = 0; ok && inOut && i < args.size(); ++i) {
+    const Param& p = r.params[i];
+    if (p.mode != ParamMode::InOut || args[i].useDefault) continue;
+    Value* src = args[i].place->locate(in, false);
+    ok = src != nullptr;
+    if (ok) slots[p.slot] = *src;
   }
   if (ok) {
     Frame* outer = hops < 0 ? nullptr : frameAt(in, hops);
@@ -48,7 +57,7 @@ bool CallSite::perform(Interp& in) const {
     ok = ok && in.invoke(r, slots, outer, package, defaults);
   }
   // OUT and IN OUT values go back only when the call succeeded.
-  for (size_t i = 0; ok && i < args.size(); ++i) {
+  for (size_t i = 0; ok && writesBack && i < args.size(); ++i) {
     const Param& p = r.params[i];
     if (p.mode == ParamMode::In || !args[i].place) continue;
     Value& v = slots[p.slot];

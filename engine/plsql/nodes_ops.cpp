@@ -2,6 +2,7 @@
 
 #include "engine/plsql/convert.h"
 #include "engine/plsql/interp.h"
+#include "engine/plsql/nodes_data.h"
 #include "engine/plsql/numeric.h"
 #include "engine/types/date.h"
 
@@ -33,42 +34,55 @@ bool Arith::dateArithmetic(Interp& in, const Value& a, const Value& b, Value& ou
   return true;
 }
 
-void Arith::optimise() {
-  if (auto* c = dynamic_cast<const Constant*>(right.get()); c != nullptr && c->value.tag() == Tag::Int) {
-    rightIsInt = true;
-    rightInt = c->value.asInt();
+void OperandRef::bind(const Expr& e) {
+  if (auto* local = dynamic_cast<const LocalRead*>(&e)) slot = local->slot;
+  if (auto* c = dynamic_cast<const Constant*>(&e)) constant = &c->value;
+}
+
+namespace {
+
+// Reads two operands left to right. The left one is read in place only when
+// the right one cannot run code (a leaf); otherwise a call on the right could
+// change the variable after it was read, so its value is copied first.
+inline bool readOperands(Interp& in, const Expr& left, const OperandRef& l, const Expr& right,
+                         const OperandRef& r, Value& scratchA, Value& scratchB, const Value*& a,
+                         const Value*& b) {
+  if (l.slot >= 0) {
+    a = &in.frame->slots[l.slot];
+    if (!r.isLeaf()) {
+      scratchA = *a;
+      a = &scratchA;
+    }
+  } else if (l.constant != nullptr) {
+    a = l.constant;
+  } else {
+    if (!left.eval(in, scratchA)) return false;
+    a = &scratchA;
   }
+  if (r.slot >= 0) {
+    b = &in.frame->slots[r.slot];
+  } else if (r.constant != nullptr) {
+    b = r.constant;
+  } else {
+    if (!right.eval(in, scratchB)) return false;
+    b = &scratchB;
+  }
+  return true;
+}
+
+}  // namespace
+
+void Arith::optimise() {
+  lhs.bind(*left);
+  rhs.bind(*right);
 }
 
 bool Arith::eval(Interp& in, Value& out) const {
-  Value a, b;
-  if (!left->eval(in, a)) return false;
-  if (rightIsInt) {
-    if (a.tag() == Tag::Int) {
-      int64_t x = a.asInt(), r;
-      switch (op) {
-        case ArithOp::Add:
-          if (!__builtin_add_overflow(x, rightInt, &r)) return out.setInt(r), true;
-          break;
-        case ArithOp::Sub:
-          if (!__builtin_sub_overflow(x, rightInt, &r)) return out.setInt(r), true;
-          break;
-        case ArithOp::Mul:
-          if (!__builtin_mul_overflow(x, rightInt, &r)) return out.setInt(r), true;
-          break;
-        case ArithOp::Mod:
-          if (rightInt > 0) return out.setInt(x % rightInt), true;
-          break;
-        default:
-          break;
-      }
-    }
-    b.setInt(rightInt);
-  } else if (!right->eval(in, b)) {
-    return false;
-  }
-  if (a.tag() == Tag::Int && b.tag() == Tag::Int) {
-    int64_t x = a.asInt(), y = b.asInt(), r;
+  Value sa, sb;
+  const Value *a, *b;
+  if (!readOperands(in, *left, lhs, *right, rhs, sa, sb, a, b)) return false;
+  if (a->tag() == Tag::Int && b->tag() == Tag::Int) {
+    int64_t x = a->asInt(), y = b->asInt(), r;
     switch (op) {
       case ArithOp::Add:
         if (!__builtin_add_overflow(x, y, &r)) return out.setInt(r), true;
@@ -80,27 +94,35 @@ bool Arith::eval(Interp& in, Value& out) const {
         if (!__builtin_mul_overflow(x, y, &r)) return out.setInt(r), true;
         break;
       case ArithOp::Mod:
+        // The sign follows the dividend, as C's %; MOD(x, 0) is x.
         if (y > 0) return out.setInt(x % y), true;
+        break;
+      case ArithOp::Div:
+        if (y > 0 && x % y == 0) return out.setInt(x / y), true;
         break;
       default:
         break;
     }
   }
+  return general(in, *a, *b, out);
+}
+
+bool Arith::general(Interp& in, const Value& a, const Value& b, Value& out) const {
   if (a.isNull() || b.isNull()) {
     out.setNull();
     return true;
   }
   if (a.tag() == Tag::Date || b.tag() == Tag::Date) return dateArithmetic(in, a, b, out);
-  if (!a.isNumber() && !valueToNumber(in, a, a)) return false;
-  if (!b.isNumber() && !valueToNumber(in, b, b)) return false;
+  Value x, y;
+  if (!valueToNumber(in, a, x) || !valueToNumber(in, b, y)) return false;
   int status = 0;
   switch (op) {
-    case ArithOp::Add: status = add(a, b, out); break;
-    case ArithOp::Sub: status = subtract(a, b, out); break;
-    case ArithOp::Mul: status = multiply(a, b, out); break;
-    case ArithOp::Div: status = divide(a, b, out); break;
-    case ArithOp::Mod: status = modulo(a, b, out); break;
-    case ArithOp::Pow: status = power(a, b, out); break;
+    case ArithOp::Add: status = add(x, y, out); break;
+    case ArithOp::Sub: status = subtract(x, y, out); break;
+    case ArithOp::Mul: status = multiply(x, y, out); break;
+    case ArithOp::Div: status = divide(x, y, out); break;
+    case ArithOp::Mod: status = modulo(x, y, out); break;
+    case ArithOp::Pow: status = power(x, y, out); break;
   }
   if (status != 0) return in.raise(status);
   return true;
@@ -115,30 +137,49 @@ bool Negate::eval(Interp& in, Value& out) const {
   return true;
 }
 
+void Concat::optimise() {
+  lhs.bind(*left);
+  rhs.bind(*right);
+}
+
 bool Concat::eval(Interp& in, Value& out) const {
-  Value a, b;
-  if (!left->eval(in, a) || !right->eval(in, b)) return false;
+  Value sa, sb;
+  const Value *a, *b;
+  if (!readOperands(in, *left, lhs, *right, rhs, sa, sb, a, b)) return false;
   std::string text;
-  if (!valueToText(in, a, text)) return false;
-  if (b.tag() == Tag::Str) {
-    text += b.asStr();
+  if (a->tag() == Tag::Str && b->tag() == Tag::Str) {
+    text.reserve(a->asStr().size() + b->asStr().size());
+    text += a->asStr();
+  } else if (!valueToText(in, *a, text)) {
+    return false;
+  }
+  if (b->tag() == Tag::Str) {
+    text += b->asStr();
+  } else if (b->tag() == Tag::Int) {
+    appendInteger(text, b->asInt());
   } else {
     std::string tail;
-    if (!valueToText(in, b, tail)) return false;
+    if (!valueToText(in, *b, tail)) return false;
     text += tail;
   }
   out = Value::text(std::move(text));
   return true;
 }
 
+void Compare::optimise() {
+  lhs.bind(*left);
+  rhs.bind(*right);
+}
+
 bool Compare::eval(Interp& in, Value& out) const {
-  Value a, b;
-  if (!left->eval(in, a) || !right->eval(in, b)) return false;
-  if (a.isNull() || b.isNull()) return out.setNull(), true;
+  Value sa, sb;
+  const Value *a, *b;
+  if (!readOperands(in, *left, lhs, *right, rhs, sa, sb, a, b)) return false;
+  if (a->isNull() || b->isNull()) return out.setNull(), true;
   int c;
-  if (a.tag() == Tag::Int && b.tag() == Tag::Int) {
-    c = a.asInt() < b.asInt() ? -1 : (a.asInt() > b.asInt() ? 1 : 0);
-  } else if (!compareValues(in, a, b, c)) {
+  if (a->tag() == Tag::Int && b->tag() == Tag::Int) {
+    c = a->asInt() < b->asInt() ? -1 : (a->asInt() > b->asInt() ? 1 : 0);
+  } else if (!compareValues(in, *a, *b, c)) {
     return false;
   }
   bool r = false;
@@ -181,7 +222,12 @@ bool Not::eval(Interp& in, Value& out) const {
   return true;
 }
 
+void IsNull::optimise() {
+  if (auto* local = dynamic_cast<const LocalRead*>(operand.get())) slot = local->slot;
+}
+
 bool IsNull::eval(Interp& in, Value& out) const {
+  if (slot >= 0) return out = Value::boolean(in.frame->slots[slot].isNull() != negated), true;
   Value a;
   if (!operand->eval(in, a)) return false;
   out = Value::boolean(a.isNull() != negated);

@@ -16,19 +16,27 @@ struct Constant final : Expr {
   }
 };
 
+// How an operator reads an operand that is a local variable of the running
+// frame or a constant: where it is stored, without a node call or a copy.
+// Anything else is evaluated into a scratch value.
+struct OperandRef {
+  int slot = -1;
+  const Value* constant = nullptr;
+  void bind(const Expr& e);
+  bool isLeaf() const { return slot >= 0 || constant != nullptr; }
+};
+
 enum class ArithOp : uint8_t { Add, Sub, Mul, Div, Mod, Pow };
 
 struct Arith final : Expr {
   ArithOp op = ArithOp::Add;
   ExprPtr left, right;
-  // Set by optimise() when the right operand is an integer constant (i + 1,
-  // MOD(i, 7)): it is then used in place without evaluating a node.
-  bool rightIsInt = false;
-  int64_t rightInt = 0;
+  OperandRef lhs, rhs;  // set by optimise()
   void optimise();
   bool eval(Interp& in, Value& out) const override;
 
  private:
+  bool general(Interp& in, const Value& a, const Value& b, Value& out) const;
   bool dateArithmetic(Interp& in, const Value& a, const Value& b, Value& out) const;
 };
 
@@ -39,6 +47,8 @@ struct Negate final : Expr {
 
 struct Concat final : Expr {
   ExprPtr left, right;
+  OperandRef lhs, rhs;  // set by optimise()
+  void optimise();
   bool eval(Interp& in, Value& out) const override;
 };
 
@@ -47,6 +57,8 @@ enum class CompareOp : uint8_t { Eq, Ne, Lt, Le, Gt, Ge };
 struct Compare final : Expr {
   CompareOp op = CompareOp::Eq;
   ExprPtr left, right;
+  OperandRef lhs, rhs;  // set by optimise()
+  void optimise();
   bool eval(Interp& in, Value& out) const override;
 };
 
@@ -64,6 +76,8 @@ struct Not final : Expr {
 struct IsNull final : Expr {
   bool negated = false;
   ExprPtr operand;
+  int slot = -1;  // the operand is this local variable: tested in place
+  void optimise();
   bool eval(Interp& in, Value& out) const override;
 };
 

@@ -42,35 +42,6 @@ Flow AssignLocal::exec(Interp& in) const {
   return Flow::Normal;
 }
 
-Flow AppendLocal::exec(Interp& in) const {
-  in.onStatement(this);
-  Value t;
-  if (!tail->eval(in, t)) return Flow::Raise;
-  std::string converted;
-  const std::string* piece = &converted;
-  if (t.tag() == Tag::Str) {
-    piece = &t.asStr();
-  } else if (!valueToText(in, t, converted)) {
-    return Flow::Raise;
-  }
-  Value& target = in.frame->slots[slot];
-  if (target.tag() == Tag::Str && !target.isShared() && type->base == BaseType::Varchar) {
-    if (type->length >= 0 && target.asStr().size() + piece->size() > static_cast<size_t>(type->length)) {
-      in.raise(ora::kValueError, "character string buffer too small");
-      return Flow::Raise;
-    }
-    if (std::string* text = target.mutableStr()) text->append(*piece);
-    return Flow::Normal;
-  }
-  std::string text;
-  if (!valueToText(in, target, text)) return Flow::Raise;
-  text += *piece;
-  Value v = Value::text(std::move(text));
-  if (!coerceFast(in, *type, v)) return Flow::Raise;
-  in.frame->slots[slot] = std::move(v);
-  return Flow::Normal;
-}
-
 Flow Assign::exec(Interp& in) const {
   in.onStatement(this);
   Value v;

@@ -23,16 +23,6 @@ struct AssignLocal final : Stmt {
   Flow exec(Interp& in) const override;
 };
 
-// v := v || tail for a local text variable: appends in place when the text
-// is not shared, so building a string in a loop does not copy it each time.
-struct AppendLocal final : Stmt {
-  int slot = 0;
-  TypeRef type;
-  ExprPtr concat;             // v || tail: owns the tail
-  const Expr* tail = nullptr;
-  Flow exec(Interp& in) const override;
-};
-
 struct Assign final : Stmt {
   PlacePtr target;
   ExprPtr value;

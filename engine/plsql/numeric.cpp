@@ -1,5 +1,7 @@
 #include "engine/plsql/numeric.h"
 
+#include <charconv>
+
 namespace engine::plsql {
 
 using types::Number;
@@ -87,6 +89,13 @@ int fitNumber(Value& v, int precision, int scale) {
 int roundToInteger(const Value& v, int64_t& out) {
   if (v.tag() == Tag::Int) return out = v.asInt(), 0;
   return v.asNumber().toInt64(out);
+}
+
+void appendInteger(std::string& text, int64_t v) {
+  char digits[24];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, v);
+  (void)ec;  // 24 characters hold any int64
+  text.append(digits, end);
 }
 
 std::string numberToText(const Value& v) {

@@ -34,6 +34,8 @@ int roundToInteger(const Value& v, int64_t& out);
 
 // Oracle's default text for a number: 10, -3.5, .25, 1.2E+50 ...
 std::string numberToText(const Value& v);
+// Appends the decimal digits of an integer (what numberToText gives an Int).
+void appendInteger(std::string& text, int64_t v);
 // Parses a number as PL/SQL converts text implicitly; false on anything else.
 bool textToNumber(std::string_view text, Value& out);
 

@@ -1,7 +1,8 @@
 // Times the PL/SQL workloads of the shared benchmark folder (W1 integer loop,
 // W2 strings, W3 calls, W4 associative array, W6 raise and catch) and prints
-// nanoseconds per iteration. Usage: plsql_bench [bench-folder] [scale]
-// scale (default 1) divides each workload's N, for quick runs.
+// nanoseconds per iteration. Usage: plsql_bench [bench-folder] [scale] [only]
+// scale (default 1) divides each workload's N, for quick runs; only (w1, w3...)
+// runs the workloads whose file name starts with it, for profiling one.
 
 #include <chrono>
 #include <ctime>
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   }
   long scale = argc > 2 ? std::atol(argv[2]) : 1;
   if (scale < 1) scale = 1;
+  std::string only = argc > 3 ? argv[3] : "";
   const Workload workloads[] = {
       {"w1_int_loop.sql", "W1 integer loop", 1},
       {"w2_string_build.sql", "W2 strings", 1},
@@ -60,6 +62,7 @@ int main(int argc, char** argv) {
       {"w6_exceptions.sql", "W6 raise and catch", 1},
   };
   for (const Workload& w : workloads) {
+    if (std::string(w.file).rfind(only, 0) != 0) continue;
     std::string block = blockOf(readFile(folder + "/" + w.file));
     if (block.empty()) {
       std::printf("%-24s missing %s/%s\n", w.label, folder.c_str(), w.file);
