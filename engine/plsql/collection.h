@@ -30,19 +30,47 @@ struct RecObject final : HeapObject {
 class IntKeyedStore {
  public:
   size_t count() const { return count_; }
-  Value* find(int64_t key);
-  Value& insert(int64_t key);  // creates a NULL element when absent
+  Value* find(int64_t key) {
+    if (inWindow(key)) {
+      size_t i = offset(key);
+      return present_[i] ? &slots_[i] : nullptr;
+    }
+    return findOutside(key);
+  }
+  // Creates a NULL element when absent.
+  Value& insert(int64_t key) {
+    if (inWindow(key)) {
+      size_t i = offset(key);
+      if (!present_[i]) {
+        present_[i] = 1;
+        ++count_;
+      }
+      return slots_[i];
+    }
+    return insertOutsideWindow(key);
+  }
   bool erase(int64_t key);
   void clear();
   std::optional<int64_t> first() const;
   std::optional<int64_t> last() const;
-  std::optional<int64_t> next(int64_t key) const;
-  std::optional<int64_t> prior(int64_t key) const;
+  std::optional<int64_t> next(int64_t key) const {
+    // The walk of a dense window: the next slot is present.
+    if (outside_.empty() && key != INT64_MAX && inWindow(key + 1) && present_[offset(key + 1)]) return key + 1;
+    return nextAnywhere(key);
+  }
+  std::optional<int64_t> prior(int64_t key) const {
+    if (outside_.empty() && key != INT64_MIN && inWindow(key - 1) && present_[offset(key - 1)]) return key - 1;
+    return priorAnywhere(key);
+  }
 
  private:
-  bool inWindow(int64_t key) const {
-    return !slots_.empty() && key >= base_ && key - base_ < static_cast<int64_t>(slots_.size());
-  }
+  // Unsigned distance from base_: no overflow for keys far apart.
+  size_t offset(int64_t key) const { return static_cast<size_t>(static_cast<uint64_t>(key) - static_cast<uint64_t>(base_)); }
+  bool inWindow(int64_t key) const { return key >= base_ && offset(key) < slots_.size(); }
+  Value* findOutside(int64_t key);
+  Value& insertOutsideWindow(int64_t key);
+  std::optional<int64_t> nextAnywhere(int64_t key) const;
+  std::optional<int64_t> priorAnywhere(int64_t key) const;
   std::optional<int64_t> firstInWindowFrom(int64_t key) const;
   std::optional<int64_t> lastInWindowUpTo(int64_t key) const;
 

@@ -134,6 +134,7 @@ PlacePtr Compiler::placeFor(ExprPtr& e, const Token& at) {
     p->type = e->type;
     p->collection = std::move(base);
     p->key = std::move(el->key);
+    p->keyRef.bind(*p->key);
     return p;
   }
   if (e->type->base != BaseType::Any || !exprError_)
@@ -437,7 +438,10 @@ ExprPtr Compiler::collectionMethod(ExprPtr coll, PlacePtr place, const std::stri
   if (auto* local = dynamic_cast<const LocalRead*>(coll.get())) q->localSlot = local->slot;
   q->method = m;
   q->collection = std::move(coll);
-  if (needsArg) q->arg = std::move(args[0].value);
+  if (needsArg) {
+    q->arg = std::move(args[0].value);
+    q->argRef.bind(*q->arg);
+  }
   return q;
 }
 
@@ -483,6 +487,7 @@ ExprPtr Compiler::selectors(ExprPtr base, PlacePtr place, bool asStatement, Stmt
       if (auto* local = dynamic_cast<const LocalRead*>(base.get())) e->localSlot = local->slot;
       e->collection = std::move(base);
       e->key = std::move(key);
+      e->keyRef.bind(*e->key);
       base = std::move(e);
       continue;
     }

@@ -14,11 +14,12 @@ bool coerce(Interp& in, const Type& t, Value& v);
 
 // coerce() with the common case inline: an integer into PLS_INTEGER within
 // range or into an unconstrained NUMBER needs no work.
+inline bool integerFits(const Type& t, int64_t v) {
+  return (t.base == BaseType::PlsInteger && v >= t.low && v <= t.high) ||
+         (t.base == BaseType::Number && t.precision < 0 && !t.scaleGiven) || t.base == BaseType::Any;
+}
 inline bool coerceFast(Interp& in, const Type& t, Value& v) {
-  if (v.tag() == Tag::Int &&
-      ((t.base == BaseType::PlsInteger && v.asInt() >= t.low && v.asInt() <= t.high) ||
-       (t.base == BaseType::Number && t.precision < 0 && !t.scaleGiven) || t.base == BaseType::Any))
-    return true;
+  if (v.tag() == Tag::Int && integerFits(t, v.asInt())) return true;
   return coerce(in, t, v);
 }
 

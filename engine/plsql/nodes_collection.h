@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/plsql/exec.h"
+#include "engine/plsql/nodes_data.h"
 
 namespace engine::plsql {
 
@@ -14,6 +15,7 @@ struct CollectionQuery final : Expr {
   CollMethod method = CollMethod::Count;
   ExprPtr collection;
   ExprPtr arg;  // NEXT, PRIOR, EXISTS
+  OperandRef argRef;
   int localSlot = -1;  // the collection is this local variable: read it in place
   bool eval(Interp& in, Value& out) const override;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/plsql/collection.h"
 #include "engine/plsql/convert.h"
+#include "engine/plsql/nodes_ops.h"
 #include "engine/plsql/numeric.h"
 
 namespace engine::plsql {
@@ -20,6 +21,11 @@ Value* variableSlot(Interp& in, const VarRef& ref) {
     }
   }
   return nullptr;
+}
+
+void OperandRef::bind(const Expr& e) {
+  if (auto* local = dynamic_cast<const LocalRead*>(&e)) slot = local->slot;
+  if (auto* c = dynamic_cast<const Constant*>(&e)) constant = &c->value;
 }
 
 bool VarRead::eval(Interp& in, Value& out) const {
@@ -123,7 +129,17 @@ Value* findElement(Interp& in, Value& collection, const Value& key, bool create)
 
 bool ElementRead::eval(Interp& in, Value& out) const {
   Value coll, k;
-  if (!key->eval(in, k)) return false;
+  const Value* kp = keyRef.read(in, *key, k);
+  if (kp == nullptr) return false;
+  // An integer key of a local associative array: the element, or the general
+  // path for NO_DATA_FOUND and everything else.
+  if (localSlot >= 0 && kp->tag() == Tag::Int) {
+    const Value& c = in.frame->slots[localSlot];
+    if (c.tag() == Tag::Coll && c.asColl()->kind == CollectionKind::AssocInt) {
+      if (const Value* v = c.asColl()->ints.find(kp->asInt())) return out = *v, true;
+    }
+  }
+  if (kp != &k) k = *kp;
   Value* source = &coll;
   // A local collection is read in place: no reference count traffic.
   if (localSlot >= 0) {
@@ -139,9 +155,18 @@ bool ElementRead::eval(Interp& in, Value& out) const {
 
 Value* ElementPlace::locate(Interp& in, bool create) const {
   Value k;
-  if (!key->eval(in, k)) return nullptr;
+  const Value* kp = keyRef.read(in, *key, k);
+  if (kp == nullptr) return nullptr;
+  // The key's value is taken before the collection is located.
+  if (kp != &k) k = *kp;
   Value* coll = collection->locate(in, create);
   if (coll == nullptr) return nullptr;
+  if (k.tag() == Tag::Int && coll->tag() == Tag::Coll && !coll->isShared() &&
+      coll->asColl()->kind == CollectionKind::AssocInt) {
+    IntKeyedStore& ints = coll->asColl()->ints;
+    if (create) return &ints.insert(k.asInt());
+    if (Value* v = ints.find(k.asInt())) return v;
+  }
   return findElement(in, *coll, k, create);
 }
 

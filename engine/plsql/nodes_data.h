@@ -26,6 +26,22 @@ inline Frame* frameAt(Interp& in, int hops) {
 // The stored value of a variable; null when its package failed to initialise.
 Value* variableSlot(Interp& in, const VarRef& ref);
 
+// How a node reads an operand that is a local variable of the running frame
+// or a constant: where it is stored, without a node call or a copy. Anything
+// else is evaluated into a scratch value.
+struct OperandRef {
+  int slot = -1;
+  const Value* constant = nullptr;
+  void bind(const Expr& e);  // after the operand is compiled
+  bool isLeaf() const { return slot >= 0 || constant != nullptr; }
+  // The operand's value; null when evaluating it raised.
+  const Value* read(Interp& in, const Expr& e, Value& scratch) const {
+    if (slot >= 0) return &in.frame->slots[slot];
+    if (constant != nullptr) return constant;
+    return e.eval(in, scratch) ? &scratch : nullptr;
+  }
+};
+
 struct LocalRead final : Expr {
   int slot = 0;
   bool eval(Interp& in, Value& out) const override {
@@ -59,6 +75,7 @@ struct FieldPlace final : Place {
 struct ElementRead final : Expr {
   ExprPtr collection;
   ExprPtr key;
+  OperandRef keyRef;
   int localSlot = -1;  // the collection is this local variable: read it in place
   bool eval(Interp& in, Value& out) const override;
 };
@@ -66,6 +83,7 @@ struct ElementRead final : Expr {
 struct ElementPlace final : Place {
   PlacePtr collection;
   ExprPtr key;
+  OperandRef keyRef;
   Value* locate(Interp& in, bool create) const override;
 };
 

@@ -34,11 +34,6 @@ bool Arith::dateArithmetic(Interp& in, const Value& a, const Value& b, Value& ou
   return true;
 }
 
-void OperandRef::bind(const Expr& e) {
-  if (auto* local = dynamic_cast<const LocalRead*>(&e)) slot = local->slot;
-  if (auto* c = dynamic_cast<const Constant*>(&e)) constant = &c->value;
-}
-
 namespace {
 
 // Reads two operands left to right. The left one is read in place only when
@@ -75,35 +70,57 @@ inline bool readOperands(Interp& in, const Expr& left, const OperandRef& l, cons
 void Arith::optimise() {
   lhs.bind(*left);
   rhs.bind(*right);
+  leftArith = dynamic_cast<const Arith*>(left.get());
+  rightArith = dynamic_cast<const Arith*>(right.get());
+  pure = (lhs.isLeaf() || (leftArith != nullptr && leftArith->pure)) &&
+         (rhs.isLeaf() || (rightArith != nullptr && rightArith->pure));
+}
+
+namespace {
+
+inline bool integerOperand(const Interp& in, const OperandRef& ref, const Arith* sub, int64_t& v) {
+  const Value* p;
+  if (ref.slot >= 0) {
+    p = &in.frame->slots[ref.slot];
+  } else if (ref.constant != nullptr) {
+    p = ref.constant;
+  } else {
+    return sub->integerResult(in, v);
+  }
+  if (p->tag() != Tag::Int) return false;
+  v = p->asInt();
+  return true;
+}
+
+inline bool integerOperation(ArithOp op, int64_t x, int64_t y, int64_t& r) {
+  switch (op) {
+    case ArithOp::Add: return !__builtin_add_overflow(x, y, &r);
+    case ArithOp::Sub: return !__builtin_sub_overflow(x, y, &r);
+    case ArithOp::Mul: return !__builtin_mul_overflow(x, y, &r);
+    // The sign follows the dividend, as C's %; MOD(x, 0) and negative
+    // divisors take the general path.
+    case ArithOp::Mod: return y > 0 && (r = x % y, true);
+    case ArithOp::Div: return y > 0 && x % y == 0 && (r = x / y, true);
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool Arith::integerResult(const Interp& in, int64_t& r) const {
+  int64_t x, y;
+  return integerOperand(in, lhs, leftArith, x) && integerOperand(in, rhs, rightArith, y) &&
+         integerOperation(op, x, y, r);
 }
 
 bool Arith::eval(Interp& in, Value& out) const {
+  int64_t r;
+  if (pure && integerResult(in, r)) return out.setInt(r), true;
   Value sa, sb;
   const Value *a, *b;
   if (!readOperands(in, *left, lhs, *right, rhs, sa, sb, a, b)) return false;
-  if (a->tag() == Tag::Int && b->tag() == Tag::Int) {
-    int64_t x = a->asInt(), y = b->asInt(), r;
-    switch (op) {
-      case ArithOp::Add:
-        if (!__builtin_add_overflow(x, y, &r)) return out.setInt(r), true;
-        break;
-      case ArithOp::Sub:
-        if (!__builtin_sub_overflow(x, y, &r)) return out.setInt(r), true;
-        break;
-      case ArithOp::Mul:
-        if (!__builtin_mul_overflow(x, y, &r)) return out.setInt(r), true;
-        break;
-      case ArithOp::Mod:
-        // The sign follows the dividend, as C's %; MOD(x, 0) is x.
-        if (y > 0) return out.setInt(x % y), true;
-        break;
-      case ArithOp::Div:
-        if (y > 0 && x % y == 0) return out.setInt(x / y), true;
-        break;
-      default:
-        break;
-    }
-  }
+  if (a->tag() == Tag::Int && b->tag() == Tag::Int && integerOperation(op, a->asInt(), b->asInt(), r))
+    return out.setInt(r), true;
   return general(in, *a, *b, out);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/plsql/exec.h"
+#include "engine/plsql/nodes_data.h"
 
 namespace engine::plsql {
 
@@ -16,24 +17,24 @@ struct Constant final : Expr {
   }
 };
 
-// How an operator reads an operand that is a local variable of the running
-// frame or a constant: where it is stored, without a node call or a copy.
-// Anything else is evaluated into a scratch value.
-struct OperandRef {
-  int slot = -1;
-  const Value* constant = nullptr;
-  void bind(const Expr& e);
-  bool isLeaf() const { return slot >= 0 || constant != nullptr; }
-};
-
 enum class ArithOp : uint8_t { Add, Sub, Mul, Div, Mod, Pow };
 
 struct Arith final : Expr {
   ArithOp op = ArithOp::Add;
   ExprPtr left, right;
-  OperandRef lhs, rhs;  // set by optimise()
+  // Set by optimise(): operands read in place, operands that are arithmetic
+  // themselves, and whether the whole tree is made of those only (pure).
+  OperandRef lhs, rhs;
+  const Arith* leftArith = nullptr;
+  const Arith* rightArith = nullptr;
+  bool pure = false;
   void optimise();
   bool eval(Interp& in, Value& out) const override;
+
+  // For a pure tree: its value when every operand is an integer and nothing
+  // overflows; false otherwise. It runs no code and changes nothing, so the
+  // caller then evaluates the tree the general way.
+  bool integerResult(const Interp& in, int64_t& r) const;
 
  private:
   bool general(Interp& in, const Value& a, const Value& b, Value& out) const;

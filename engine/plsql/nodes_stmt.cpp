@@ -35,6 +35,11 @@ Flow StmtList::run(Interp& in) const {
 
 Flow AssignLocal::exec(Interp& in) const {
   in.onStatement(this);
+  int64_t r;
+  if (arith != nullptr && arith->integerResult(in, r) && integerFits(*type, r)) {
+    in.frame->slots[slot].setInt(r);
+    return Flow::Normal;
+  }
   Value v;
   if (!value->eval(in, v)) return Flow::Raise;
   if (!coerceFast(in, *type, v)) return Flow::Raise;

@@ -16,10 +16,13 @@ struct StmtList {
   Flow run(Interp& in) const;
 };
 
+struct Arith;
+
 struct AssignLocal final : Stmt {
   int slot = 0;
   ExprPtr value;
   TypeRef type;
+  const Arith* arith = nullptr;  // value, when it is pure arithmetic: integers are stored without a Value
   Flow exec(Interp& in) const override;
 };
 
