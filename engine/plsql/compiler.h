@@ -8,12 +8,15 @@
 // prints and never throws to its caller.
 
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/plsql/nodes_call.h"
+#include "engine/plsql/nodes_sql.h"
 #include "engine/plsql/nodes_stmt.h"
 #include "engine/plsql/unit.h"
 #include "engine/syntax/token.h"
@@ -39,6 +42,15 @@ std::vector<CompileError> catalogOrder(std::vector<CompileError> errors);
 
 using syntax::Token;
 using syntax::TokenKind;
+
+// A new statement node placed at a token of the source.
+template <typename T>
+std::unique_ptr<T> at(const Token& t) {
+  auto n = std::make_unique<T>();
+  n->line = t.line;
+  n->column = t.column;
+  return n;
+}
 
 class Compiler {
  public:
@@ -161,7 +173,17 @@ class Compiler {
   StmtPtr gotoStatement();
   StmtPtr returnStatement();
   StmtPtr raiseStatement();
+
+  // ---- SQL inside PL/SQL (compiler_sql.cpp)
   StmtPtr embeddedSql(std::string what);
+  StmtPtr unsupportedSql(std::string what);
+  StmtPtr cursorForLoop(const Label* label, const Token& start, const Token& indexTok, const std::string& index);
+  void collectSql(SqlText& out, std::vector<PlacePtr>* into, bool untilCloseParen);
+  void noteStoredUnitInSql(const Token& t);
+  bool refersToPlsql(const Token& t, const std::set<std::string>& columns);
+  std::set<std::string> sqlColumnNames(size_t from);
+  TypeRef tableAttributeType(const std::vector<std::pair<std::string, Token>>& parts, const std::string& attribute);
+  std::optional<std::vector<std::string>> checkSql(const SqlText& sql, size_t fromToken);
   void exceptionHandlers(Block& block);
   void resolveGotos(ListContext& ctx);
   StmtPtr assignTo(PlacePtr place, const Token& at);

@@ -560,9 +560,13 @@ ExprPtr Compiler::nameExpression(bool asStatement, StmtPtr* statementOut) {
   if (s == nullptr && first.kind == TokenKind::Word && name == "SQL" && isSymbol("%")) {
     next();
     Token attr = next();
-    auto u = node<UnsupportedExpr>(attr, attr.text == "ROWCOUNT" ? numberType() : booleanType());
-    u->what = "SQL%" + attr.text;
-    return u;
+    auto a = node<SqlAttribute>(attr, attr.text == "ROWCOUNT" ? numberType() : booleanType());
+    if (attr.isWord("ROWCOUNT")) a->which = SqlAttribute::Which::RowCount;
+    else if (attr.isWord("FOUND")) a->which = SqlAttribute::Which::Found;
+    else if (attr.isWord("NOTFOUND")) a->which = SqlAttribute::Which::NotFound;
+    else if (attr.isWord("ISOPEN")) a->which = SqlAttribute::Which::IsOpen;
+    else error(attr, "PLS-00208: identifier '" + attr.text + "' is not a legal cursor attribute");
+    return a;
   }
   if (s != nullptr) {
     switch (s->kind) {

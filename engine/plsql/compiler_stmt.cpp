@@ -17,14 +17,6 @@ bool isTerminator(const Token& t, std::initializer_list<std::string_view> termin
   return false;
 }
 
-template <typename T>
-std::unique_ptr<T> at(const Token& t) {
-  auto n = std::make_unique<T>();
-  n->line = t.line;
-  n->column = t.column;
-  return n;
-}
-
 }  // namespace
 
 void Compiler::statementList(StmtList& list, std::initializer_list<std::string_view> terminators) {
@@ -277,21 +269,8 @@ StmtPtr Compiler::forStatement(const Label* label) {
   bool reverse = acceptWord("REVERSE");
   Scope* loopScope = pushScope(true);
   loopScope->loopLabel = label;
-  if (isSymbol("(") && (peek(1).isWord("SELECT") || peek(1).isWord("WITH"))) {
-    // Cursor FOR loop over a query: compiled, run once SQL runs from PL/SQL.
-    auto sql = at<Unsupported>(start);
-    sql->what = "a cursor FOR loop";
-    size_t from = pos_;
-    int depth = 0;
-    do {
-      if (isSymbol("(")) ++depth;
-      if (isSymbol(")")) --depth;
-      next();
-    } while (depth > 0 && peek().kind != TokenKind::End);
-    sql->text = sourceBetween(from, pos_);
-    cursorLoopRest(start, indexTok, index);
-    return sql;
-  }
+  if (isSymbol("(") && (peek(1).isWord("SELECT") || peek(1).isWord("WITH")))
+    return cursorForLoop(label, start, indexTok, index);
   auto s = at<ForStmt>(start);
   s->label = label;
   s->reverse = reverse;
@@ -505,30 +484,6 @@ std::unique_ptr<Block> Compiler::blockBody(const void* label, bool requireBegin)
   }
   expectSymbol(";");
   return b;
-}
-
-StmtPtr Compiler::embeddedSql(std::string what) {
-  Token start = peek();
-  auto s = at<Unsupported>(start);
-  s->what = "SQL statement " + what;
-  size_t from = pos_;
-  int depth = 0;
-  while (peek().kind != TokenKind::End && !(depth == 0 && isSymbol(";"))) {
-    const Token& t = peek();
-    if (t.isSymbol("(")) ++depth;
-    if (t.isSymbol(")")) --depth;
-    if (t.kind == TokenKind::Word || t.kind == TokenKind::QuotedIdentifier) {
-      if (Symbol* sym = lookup(t.text); sym != nullptr &&
-          (sym->kind == SymbolKind::Variable || sym->kind == SymbolKind::Constant) &&
-          !(pos_ > 0 && tokens_[pos_ - 1].isSymbol("."))) {
-        s->variables.push_back({t.text, refFor(*sym), t.offset - start.offset});
-      }
-    }
-    next();
-  }
-  s->text = sourceBetween(from, pos_);
-  expectSymbol(";");
-  return s;
 }
 
 }  // namespace engine::plsql

@@ -66,6 +66,9 @@ TypeRef Compiler::parseType() {
       ++used;
     }
   }
+  if (s == nullptr && !attribute.empty()) {
+    if (TypeRef t = tableAttributeType(parts, attribute)) return t;
+  }
   if (s == nullptr) {
     error(at, "PLS-00201: identifier '" + parts[0].first + "' must be declared");
     return anyType();
@@ -103,6 +106,44 @@ TypeRef Compiler::parseType() {
     return copy;
   }
   return t;  // %ROWTYPE of a cursor or record
+}
+
+namespace {
+
+TypeRef columnType(const TableColumn& c) {
+  TypeRef base = standardType(c.type.empty() ? std::string("VARCHAR2") : c.type);
+  if (!base) return anyType();
+  if (c.type == "NUMBER" && c.precision >= 0)
+    return withPrecision(base, c.precision, c.scale < 0 ? 0 : c.scale, c.scale >= 0);
+  if ((c.type == "VARCHAR2" || c.type == "CHAR") && c.length > 0) return withLength(base, c.length);
+  return base;
+}
+
+}  // namespace
+
+// table.column%TYPE and table%ROWTYPE ([owner.] before the table); null when
+// the name is not a table or view.
+TypeRef Compiler::tableAttributeType(const std::vector<std::pair<std::string, Token>>& parts,
+                                     const std::string& attribute) {
+  if (options_.resolver == nullptr) return nullptr;
+  const size_t tableParts = attribute == "ROWTYPE" ? parts.size() : parts.size() - 1;
+  if (tableParts < 1 || tableParts > 2) return nullptr;
+  std::vector<std::string> table;
+  for (size_t i = 0; i < tableParts; ++i) table.push_back(parts[i].first);
+  std::vector<TableColumn> columns = options_.resolver->tableColumns(options_.owner, table);
+  if (columns.empty()) return nullptr;
+  if (attribute == "ROWTYPE") {
+    auto record = std::make_shared<Type>();
+    record->base = BaseType::Record;
+    record->name = table.back() + "%ROWTYPE";
+    for (const TableColumn& c : columns) record->fields.push_back({c.name, columnType(c)});
+    record->fieldDefaults.resize(record->fields.size());
+    return record;
+  }
+  for (const TableColumn& c : columns)
+    if (c.name == parts.back().first) return columnType(c);
+  error(parts.back().second, "PLS-00302: component '" + parts.back().first + "' must be declared");
+  return anyType();
 }
 
 TypeRef Compiler::parseTypeSuffix(TypeRef base) {

@@ -91,6 +91,15 @@ std::shared_ptr<const CompiledUnit> Library::resolveUnit(const std::string& owne
   return unit;
 }
 
+std::vector<UnitIdentity> Library::dependencies(const std::string& owner, const std::string& name) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::vector<UnitIdentity> out;
+  auto it = cache_.find(Key{owner, name});
+  if (it == cache_.end()) return out;
+  for (const auto& dep : it->second->dependsOn) out.push_back(dep->identity);
+  return out;
+}
+
 std::shared_ptr<CompiledUnit> Library::compileBlock(std::string_view source, const std::string& owner, bool debug) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   CompileOptions options;

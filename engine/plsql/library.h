@@ -36,6 +36,17 @@ class UnitCatalog {
                                  const std::vector<CompileError>& errors, bool debug) = 0;
   // Marks a unit INVALID without compiling it (a unit it depends on changed).
   virtual void markInvalid(const std::string& owner, const std::string& name, const std::string& type) = 0;
+  // What SQL inside PL/SQL needs at compile time (see UnitResolver).
+  virtual std::vector<TableColumn> tableColumns(const std::string& owner, const std::vector<std::string>& name) {
+    (void)owner;
+    (void)name;
+    return {};
+  }
+  virtual std::optional<std::vector<std::string>> describeSql(std::string_view sql, std::string& error) {
+    (void)sql;
+    error.clear();
+    return std::nullopt;
+  }
 };
 
 class Library : public UnitResolver {
@@ -56,6 +67,17 @@ class Library : public UnitResolver {
   // The compiled unit for a call from a session; compiles it when needed.
   std::shared_ptr<const CompiledUnit> resolveUnit(const std::string& owner, const std::string& name,
                                                   bool& invalid) override;
+
+  std::vector<TableColumn> tableColumns(const std::string& owner, const std::vector<std::string>& name) override {
+    return catalog_.tableColumns(owner, name);
+  }
+  std::optional<std::vector<std::string>> describeSql(std::string_view sql, std::string& error) override {
+    return catalog_.describeSql(sql, error);
+  }
+
+  // The stored units the compiled owner.name refers to (empty when it is
+  // not compiled).
+  std::vector<UnitIdentity> dependencies(const std::string& owner, const std::string& name);
 
   // Compiles an anonymous block of a session against this library.
   std::shared_ptr<CompiledUnit> compileBlock(std::string_view source, const std::string& owner, bool debug);

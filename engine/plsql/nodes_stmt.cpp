@@ -4,6 +4,7 @@
 
 #include "engine/plsql/collection.h"
 #include "engine/plsql/convert.h"
+#include "engine/plsql/loop_flow.h"
 #include "engine/plsql/nodes_ops.h"
 #include "engine/plsql/numeric.h"
 
@@ -118,33 +119,6 @@ Flow CaseStmt::exec(Interp& in) const {
   return otherwise.run(in);
 }
 
-namespace {
-
-// What a loop does with the flow its body ended with: true = leave the loop
-// with `result`.
-inline bool leavesLoop(Interp& in, Flow f, const void* label, Flow& result) {
-  if (f == Flow::Exit) {
-    if (in.flowTarget == nullptr || in.flowTarget == label) {
-      in.flowTarget = nullptr;
-      result = Flow::Normal;
-    } else {
-      result = f;
-    }
-    return true;
-  }
-  if (f == Flow::Continue) {
-    if (in.flowTarget == nullptr || in.flowTarget == label) {
-      in.flowTarget = nullptr;
-      return false;
-    }
-    result = f;
-    return true;
-  }
-  result = f;
-  return f != Flow::Normal;
-}
-
-}  // namespace
 
 Flow LoopStmt::exec(Interp& in) const {
   in.onStatement(this);

@@ -1,5 +1,7 @@
 #include "engine/plsql/run.h"
 
+#include "engine/plsql/convert.h"
+
 namespace engine::plsql {
 
 std::string compileErrorText(const std::vector<CompileError>& errors) {
@@ -39,6 +41,47 @@ bool runAnonymousBlock(const CompiledUnit& unit, SessionState& session, std::vec
     failure.text = in.errorStack();
   }
   return ok;
+}
+
+bool callFunctionFromSql(const Routine& function, SessionState& session, std::vector<Value>& args,
+                         Value& result, RunFailure& failure) {
+  Interp in(session);
+  const size_t count = static_cast<size_t>(function.slotCount);
+  SlotStack::Mark mark = in.stack.mark();
+  Value* slots = in.stack.allocate(count);
+  Frame outer;
+  in.frame = &outer;
+  uint64_t defaults = 0;
+  bool ok = true;
+  for (size_t i = 0; ok && i < function.params.size(); ++i) {
+    const Param& p = function.params[i];
+    if (p.mode != ParamMode::In) {
+      ok = in.raiseText(6572, "ORA-06572: Function " + function.name + " has out arguments");
+    } else if (i < args.size()) {
+      slots[p.slot] = std::move(args[i]);
+      ok = coerce(in, *p.type, slots[p.slot]);
+    } else if (p.defaultValue && i < 64) {
+      defaults |= uint64_t{1} << i;
+    } else {
+      ok = in.raiseText(6553, "ORA-06553: PLS-306: wrong number or types of arguments in call to '" +
+                                  function.name + "'");
+    }
+  }
+  void* package = nullptr;
+  if (ok && function.package != nullptr) {
+    package = in.packageState(function.package);
+    ok = package != nullptr;
+  }
+  ok = ok && in.invoke(function, slots, nullptr, package, defaults);
+  in.frame = nullptr;
+  in.stack.release(mark, slots, count);
+  if (!ok) {
+    failure.code = in.error.code;
+    failure.text = in.errorStack();
+    return false;
+  }
+  result = std::move(in.result);
+  return true;
 }
 
 }  // namespace engine::plsql

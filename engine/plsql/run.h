@@ -25,4 +25,9 @@ std::string compileErrorText(const std::vector<CompileError>& errors);
 bool runAnonymousBlock(const CompiledUnit& unit, SessionState& session, std::vector<Value>& binds,
                        RunFailure& failure, DebugHook* hook = nullptr);
 
+// Calls a stored function from SQL with its IN arguments by position (missing
+// trailing ones take their defaults); the value it returns goes to result.
+bool callFunctionFromSql(const Routine& function, SessionState& session, std::vector<Value>& args,
+                         Value& result, RunFailure& failure);
+
 }  // namespace engine::plsql

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/plsql/routine.h"
+#include "engine/plsql/sql_gateway.h"
 #include "engine/types/nls.h"
 
 namespace engine::plsql {
@@ -28,6 +29,8 @@ class SessionState {
   bool plsqlDebug = false;          // ALTER SESSION SET plsql_debug = true
   types::NlsSettings nls;           // the session's date and number formats
   std::atomic<bool> cancelRequested{false};
+  SqlGateway* sql = nullptr;        // lent by the caller for each call; null: no SQL here
+  int64_t sqlRowCount = -1;         // SQL%ROWCOUNT of the last SQL statement; -1 before any
 
   // The session's instance of a package, created on first request.
   PackageState& package(const Package* code) {

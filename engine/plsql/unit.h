@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -62,6 +63,14 @@ struct CompiledUnit {
   bool bodyValid() const { return bodyErrors.empty(); }
 };
 
+// A column of a table or view, as %TYPE and %ROWTYPE see it.
+struct TableColumn {
+  std::string name;
+  std::string type;  // NUMBER, VARCHAR2, CHAR, DATE, TIMESTAMP, CLOB; "" when unknown
+  int length = 0;    // VARCHAR2 / CHAR
+  int precision = -1, scale = -1;  // NUMBER(p,s); -1 when not given
+};
+
 // How the compiler finds other stored units (in the catalog) by name.
 class UnitResolver {
  public:
@@ -72,6 +81,22 @@ class UnitResolver {
   virtual std::shared_ptr<const CompiledUnit> resolveUnit(const std::string& owner,
                                                           const std::string& name,
                                                           bool& invalid) = 0;
+  // Column names of the table or view `name` ([owner.]table) as SQL run by
+  // a unit of `owner` sees it; empty when there is none.
+  virtual std::vector<TableColumn> tableColumns(const std::string& owner, const std::vector<std::string>& name) {
+    (void)owner;
+    (void)name;
+    return {};
+  }
+  // Checks a SQL statement without running it: the select-list names of a
+  // query (empty for other statements), or nullopt with Oracle's error text
+  // in `error` when it does not compile. nullopt with an empty error: SQL
+  // cannot be checked here.
+  virtual std::optional<std::vector<std::string>> describeSql(std::string_view sql, std::string& error) {
+    (void)sql;
+    error.clear();
+    return std::nullopt;
+  }
 };
 
 }  // namespace engine::plsql

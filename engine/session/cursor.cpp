@@ -66,6 +66,11 @@ ColumnKind SqliteCursor::columnKind(int column) const {
   }
 }
 
+sqlite3_value* SqliteCursor::value(int column) const {
+  if (eof_ || column < 0 || column >= columnCount()) return nullptr;
+  return sqlite3_column_value(prepared_->stmt, column);
+}
+
 std::optional<std::string> SqliteCursor::text(int column) const {
   if (eof_ || column < 0 || column >= columnCount()) return std::nullopt;
   return sql::displayText(prepared_->stmt, column, dateFormat_);

@@ -21,6 +21,8 @@ class SqliteCursor final : public Cursor {
   std::string columnName(int column) const override;
   ColumnKind columnKind(int column) const override;
   std::optional<std::string> text(int column) const override;
+  // The current row's value in the storage form; null past the end.
+  sqlite3_value* value(int column) const;
 
  private:
   void release();

@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include "engine/session/plsql_language.h"
+
 namespace engine::session {
 
 namespace {
@@ -46,7 +48,10 @@ Database::Database(std::string path) : path_(std::move(path)) {
     // Without libsodium the logon cache simply stays empty.
   }
   randombytes_buf(logonSecret_, sizeof logonSecret_);
-  if (auto factory = proceduralLanguageFactory()) language_ = factory();
+  if (auto factory = proceduralLanguageFactory())
+    language_ = factory();
+  else
+    language_ = makePlsqlLanguage();
 }
 
 std::string Database::logonKey(const std::string& user, const std::string& password) const {

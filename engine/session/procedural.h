@@ -10,9 +10,9 @@
 // through UnitCatalog. Without a registered language, units stay INVALID and
 // blocks fail with ORA-06550 / PLS-00201-style clean errors.
 //
-// Registration is per process: the PL/SQL library calls
-// registerProceduralLanguage() once at start-up with a factory; every database
-// opened afterwards creates its own instance, shared by that database's sessions.
+// Every database creates its own instance of the language, shared by that
+// database's sessions: the engine's PL/SQL unless registerProceduralLanguage()
+// installed another factory (tests do) before the database was opened.
 // State that belongs to one session (package state, DBMS_OUTPUT buffer, debug
 // state) lives in SessionContext::slot(), never in the language object.
 
@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/types/value.h"
 
 namespace engine::session {
 
@@ -60,6 +61,28 @@ class UnitCatalog {
 // One row of a query run from PL/SQL, as display texts (NULL as nullopt).
 using TextRow = std::vector<std::optional<std::string>>;
 
+// A column of a table or view, for the language's %TYPE and %ROWTYPE.
+struct ColumnDescription {
+  std::string name;
+  std::string type;  // NUMBER, VARCHAR2, CHAR, DATE, TIMESTAMP, CLOB; "" when unknown
+  int length = 0;
+  int precision = -1, scale = -1;
+};
+
+// A bind with a typed value, for SQL run by the language.
+struct ValueBind {
+  std::string name;  // without the colon
+  types::Value value;
+};
+
+// Typed rows of a query run by the language.
+class ValueRows {
+ public:
+  virtual ~ValueRows() = default;
+  // The next row; false at the end (error.code stays 0) or on a failure.
+  virtual bool next(std::vector<types::Value>& row, Error& error) = 0;
+};
+
 // What the language may use of the session it runs in.
 class SessionContext {
  public:
@@ -78,6 +101,16 @@ class SessionContext {
   virtual bool executeSql(std::string_view sql, const std::vector<Bind>& binds,
                           const std::function<bool(const TextRow&)>& onRow,
                           int64_t& rowsAffected, Error& error) = 0;
+  // The same with typed binds and rows, so that numbers and dates keep
+  // their exact values.
+  virtual bool runSql(std::string_view sql, const std::vector<ValueBind>& binds, std::unique_ptr<ValueRows>& rows,
+                      int64_t& rowsAffected, Error& error) = 0;
+  // Checks a statement without running it: a query's select-list names
+  // (empty for other statements), false with the error when it does not
+  // compile.
+  virtual bool describeSql(std::string_view sql, std::vector<std::string>& columns, Error& error) = 0;
+  // Column names of a table or view ([owner.]name); empty when there is none.
+  virtual std::vector<ColumnDescription> tableColumns(const std::vector<std::string>& name) = 0;
 };
 
 class ProceduralLanguage {
@@ -100,6 +133,8 @@ class ProceduralLanguage {
   // sqlite3_result_*; errors with sqlite3_result_error and an ORA- text).
   virtual void callFunction(SessionContext& session, const std::vector<std::string>& name,
                             int argc, sqlite3_value** argv, sqlite3_context* result) = 0;
+  // Another thread asks the session's running code to stop (ORA-01013).
+  virtual void cancel(SessionContext& session) { (void)session; }
 };
 
 using ProceduralLanguageFactory = std::function<std::unique_ptr<ProceduralLanguage>()>;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/session/cursor.h"
+#include "engine/session/plsql_values.h"
 #include "engine/sql/parser.h"
 #include "engine/sql/values.h"
 
@@ -51,7 +52,10 @@ bool SessionImpl::initialise(Error& error) {
   return true;
 }
 
-void SessionImpl::cancel() { sqlite3_interrupt(connection_->get()); }
+void SessionImpl::cancel() {
+  sqlite3_interrupt(connection_->get());
+  if (ProceduralLanguage* language = database_->language()) language->cancel(*this);
+}
 
 Error SessionImpl::sqliteError(int rc) const {
   return mapSqliteError(connection_->get(), rc, sqlite3_errmsg(connection_->get()));
@@ -138,6 +142,17 @@ std::shared_ptr<PreparedStatement> SessionImpl::prepare(const std::string& text,
 bool SessionImpl::bindAll(PreparedStatement& prepared, const std::vector<Bind>& binds, Error& error) {
   const auto& names = prepared.translation.bindNames;
   for (size_t i = 0; i < names.size(); ++i) {
+    if (valueBinds_ != nullptr) {
+      const ValueBind* value = nullptr;
+      for (const ValueBind& b : *valueBinds_)
+        if (sameName(b.name, names[i])) value = &b;
+      if (!value) {
+        error = {1008, "ORA-01008: not all variables bound"};
+        return false;
+      }
+      if (!bindValue(prepared.stmt, static_cast<int>(i) + 1, value->value, error)) return false;
+      continue;
+    }
     const Bind* found = nullptr;
     for (const Bind& b : binds)
       if (sameName(b.name, names[i])) found = &b;
@@ -256,20 +271,26 @@ bool SessionImpl::runBlock(const std::string& text, std::vector<Bind>& binds, Ou
     error = {6550, "ORA-06550: line 1, column 1:\nPLS-00000: PL/SQL is not available in this engine build"};
     return false;
   }
-  if (!beginTransaction(error)) return false;
+  // A block that only computes takes no lock: its transaction, if it needs
+  // one, starts with its first DML. When it fails, whatever it changed is
+  // undone: back to the savepoint when a transaction was already open,
+  // otherwise the transaction it started.
+  const bool wasInTransaction = inTransaction_;
   Error ignored;
-  exec("SAVEPOINT stmt", ignored);
+  if (wasInTransaction) exec("SAVEPOINT block", ignored);
   if (!language->runBlock(*this, text, binds, error)) {
-    if (inTransaction_)
-      sqlite3_exec(connection_->get(), "ROLLBACK TO stmt; RELEASE stmt", nullptr, nullptr, nullptr);
+    if (inTransaction_ && (!wasInTransaction || !exec("ROLLBACK TO block", ignored) || !exec("RELEASE block", ignored)))
+      rollback("", ignored);
     return false;
   }
-  if (inTransaction_) exec("RELEASE stmt", ignored);
+  if (wasInTransaction && inTransaction_) exec("RELEASE block", ignored);
   return true;
 }
 
 std::shared_ptr<void> SessionImpl::slot(std::string_view key,
                                         const std::function<std::shared_ptr<void>()>& make) {
+  // cancel() reaches the slots from another thread.
+  std::lock_guard lock(slotsMutex_);
   auto it = slots_.find(key);
   if (it != slots_.end()) return it->second;
   auto value = make();

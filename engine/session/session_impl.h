@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -72,6 +73,10 @@ class SessionImpl final : public Session,
   bool executeSql(std::string_view sql, const std::vector<Bind>& binds,
                   const std::function<bool(const TextRow&)>& onRow, int64_t& rowsAffected,
                   Error& error) override;
+  bool runSql(std::string_view sql, const std::vector<ValueBind>& binds, std::unique_ptr<ValueRows>& rows,
+              int64_t& rowsAffected, Error& error) override;
+  bool describeSql(std::string_view sql, std::vector<std::string>& columns, Error& error) override;
+  std::vector<ColumnDescription> tableColumns(const std::vector<std::string>& name) override;
 
   // UnitCatalog
   std::optional<std::string> source(const UnitKey& unit) override;
@@ -129,6 +134,9 @@ class SessionImpl final : public Session,
   std::unordered_map<std::string, std::shared_ptr<PreparedStatement>> statements_;
   std::map<std::vector<std::string>, std::shared_ptr<const sql::TableInfo>> tables_;
   std::map<std::string, std::shared_ptr<void>, std::less<>> slots_;
+  std::mutex slotsMutex_;
+  // Set while runSql executes: binds come from here instead of the client's.
+  const std::vector<ValueBind>* valueBinds_ = nullptr;
   std::map<std::string, types::Number> currentValues_;  // CURRVAL per sequence
   int savepointDepth_ = 0;
 };

@@ -1,0 +1,149 @@
+// PL/SQL run by sessions: stored units compiled into the catalog, functions
+// called from SQL, SQL run from PL/SQL, transactions, binds and cancel.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "engine/session/tests/test_database.h"
+
+namespace engine::testing {
+namespace {
+
+class PlsqlTest : public TestDatabase {
+ protected:
+  void SetUp() override {
+    TestDatabase::SetUp();
+    for (const char* sql : {"create table acct (id number primary key, owner varchar2(20), balance number(10,2))",
+                            "insert into acct values (1, 'ann', 100)", "insert into acct values (2, 'bob', 50.5)",
+                            "commit"})
+      ASSERT_EQ(run(*hr_, sql), "") << sql;
+  }
+  // The lines a block printed with DBMS_OUTPUT, joined by "\n".
+  std::string output(Session& session, const std::string& block) {
+    std::string failure = run(session, "begin dbms_output.enable; end;");
+    if (!failure.empty()) return failure;
+    failure = run(session, block);
+    if (!failure.empty()) return "ERROR: " + failure;
+    std::string lines;
+    for (;;) {
+      std::vector<Bind> binds{{"line", BindType::Text, true, 0, ""}, {"status", BindType::Integer, true, 0, ""}};
+      Outcome outcome;
+      Error error;
+      if (!session.execute("begin dbms_output.get_line(:line, :status); end;", binds, outcome, error))
+        return "ERROR: " + error.text;
+      if (binds[1].integer != 0) return lines;
+      lines += (lines.empty() ? "" : "\n") + binds[0].text;
+    }
+  }
+};
+
+TEST_F(PlsqlTest, StoredUnitsCompileIntoTheCatalogAndRunFromSql) {
+  ASSERT_EQ(run(*hr_, "create or replace function twice(n number) return number is begin return 2 * n; end;"), "");
+  ASSERT_EQ(run(*hr_, "create or replace package counter is n number := 0; function next return number; end;"), "");
+  ASSERT_EQ(run(*hr_, "create or replace package body counter is function next return number is begin n := n + 1; "
+                      "return n; end; end;"),
+            "");
+  EXPECT_EQ(rows(*hr_, "select object_name, object_type, status from user_objects where object_type <> 'TABLE' "
+                       "and object_type <> 'INDEX' order by 1, 2"),
+            "COUNTER|PACKAGE|VALID\nCOUNTER|PACKAGE BODY|VALID\nTWICE|FUNCTION|VALID");
+  EXPECT_EQ(rows(*hr_, "select id, twice(balance) from acct order by id"), "1|200\n2|101");
+  // Package state belongs to the session.
+  EXPECT_EQ(rows(*hr_, "select counter.next from dual"), "1");
+  EXPECT_EQ(rows(*hr_, "select hr.counter.next from dual"), "2");
+  auto other = connect("hr", "hr");
+  EXPECT_EQ(rows(*other, "select counter.next from dual"), "1");
+  ASSERT_EQ(run(*hr_, "create or replace function refuse(n number) return number is\nbegin\n  "
+                      "raise_application_error(-20002, 'refused ' || n);\nend;"),
+            "");
+  EXPECT_EQ(rows(*hr_, "select refuse(id) from acct where id = 2"),
+            "ERROR: ORA-20002: refused 2\nORA-06512: at \"HR.REFUSE\", line 3");
+}
+
+TEST_F(PlsqlTest, SqlInsideBlocks) {
+  EXPECT_EQ(output(*hr_, R"(declare
+  owner varchar2(20) := 'shadowed';
+  total number;
+begin
+  update acct set balance = balance + 1 where owner <> owner || 'x';
+  dbms_output.put_line('updated ' || sql%rowcount);
+  insert into acct (id, owner, balance) values (3, owner, 7);
+  select sum(balance) into total from acct;
+  dbms_output.put_line('total ' || total);
+  for r in (select id, owner from acct where id >= 2 order by id desc) loop
+    dbms_output.put_line(r.id || ':' || r.owner);
+  end loop;
+  begin
+    select id into total from acct where id = 42;
+  exception when no_data_found then dbms_output.put_line('no row ' || sql%rowcount);
+  end;
+  begin
+    select id into total from acct;
+  exception when too_many_rows then dbms_output.put_line('too many');
+  end;
+  begin
+    insert into acct values (1, 'again', 0);
+  exception when dup_val_on_index then dbms_output.put_line('duplicate');
+  end;
+end;)"),
+            "updated 2\ntotal 159.5\n3:shadowed\n2:bob\nno row 0\ntoo many\nduplicate");
+}
+
+TEST_F(PlsqlTest, AFailingBlockUndoesItsChangesAndABlockWithoutDmlTakesNoLock) {
+  ASSERT_EQ(run(*hr_, "insert into acct values (10, 'kept', 1)"), "");
+  std::string failure = run(*hr_, "begin insert into acct values (11, 'gone', 1); raise_application_error(-20001, 'no'); end;");
+  EXPECT_EQ(failure, "ORA-20001: no\nORA-06512: at line 1");
+  EXPECT_EQ(rows(*hr_, "select id from acct where id >= 10"), "10");
+  ASSERT_EQ(run(*hr_, "commit"), "");
+
+  auto other = connect("hr", "hr");
+  ASSERT_EQ(run(*hr_, "update acct set balance = 0 where id = 1"), "");  // an open write transaction
+  std::vector<Bind> binds{{"r", BindType::Text, true, 0, ""}};
+  Outcome outcome;
+  Error error;
+  ASSERT_TRUE(other->execute("begin :r := to_char(6 * 7); end;", binds, outcome, error)) << error.text;
+  EXPECT_EQ(binds[0].text, "42");
+  ASSERT_EQ(run(*hr_, "rollback"), "");
+}
+
+TEST_F(PlsqlTest, CompileErrorsOfSqlAndDependencies) {
+  ASSERT_EQ(run(*hr_, "create or replace procedure broken is\nbegin\n  insert into nosuch values (1);\nend;"),
+            "");  // created with compilation errors: a warning, not a failure
+  EXPECT_EQ(rows(*hr_, "select line, position, text from user_errors where name = 'BROKEN' order by sequence"),
+            "3|3|PL/SQL: SQL Statement ignored\n3|15|PL/SQL: ORA-00942: table or view does not exist");
+
+  ASSERT_EQ(run(*hr_, "create or replace function rate return number is begin return 2; end;"), "");
+  ASSERT_EQ(run(*hr_, "create or replace procedure apply_rate is begin update acct set balance = balance * rate; end;"),
+            "");
+  ASSERT_EQ(run(*hr_, "create or replace function rate return number is begin return 3; end;"), "");
+  EXPECT_EQ(rows(*hr_, "select status from user_objects where object_name = 'APPLY_RATE'"), "INVALID");
+  ASSERT_EQ(run(*hr_, "begin apply_rate; end;"), "");
+  EXPECT_EQ(rows(*hr_, "select status from user_objects where object_name = 'APPLY_RATE'"), "VALID");
+  EXPECT_EQ(rows(*hr_, "select balance from acct where id = 1"), "300");
+}
+
+TEST_F(PlsqlTest, BindsAndTheirErrors) {
+  std::vector<Bind> binds{{"n", BindType::Integer, false, 20, ""}, {"s", BindType::Text, false, 0, "abc"},
+                          {"out", BindType::Text, true, 0, ""}};
+  Outcome outcome;
+  Error error;
+  ASSERT_TRUE(hr_->execute("begin :out := upper(:s) || (:n + 1); :n := :n * 2; end;", binds, outcome, error))
+      << error.text;
+  EXPECT_EQ(binds[2].text, "ABC21");
+  EXPECT_EQ(binds[0].integer, 40);
+  std::vector<Bind> missing{{"a", BindType::Text, true, 0, ""}};
+  EXPECT_FALSE(hr_->execute("begin :a := :b; end;", missing, outcome, error));
+  EXPECT_EQ(error.text, "ORA-01008: not all variables bound");
+}
+
+TEST_F(PlsqlTest, AnEndlessLoopIsCancelledFromAnotherThread) {
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    hr_->cancel();
+  });
+  const std::string failure = run(*hr_, "begin loop null; end loop; end;");
+  canceller.join();
+  EXPECT_EQ(failure.substr(0, 9), "ORA-01013");
+}
+
+}  // namespace
+}  // namespace engine::testing
