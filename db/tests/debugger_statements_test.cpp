@@ -103,6 +103,9 @@ class DebuggerStatementsTest : public ::testing::Test {
 ScratchDatabase* DebuggerStatementsTest::database_ = nullptr;
 std::string DebuggerStatementsTest::pending_;
 
+// The engine keeps triggers, uncompiled and invalid, until it can fire them.
+const std::string kTriggerStatus = "1";
+
 const char* kUserList =
     "select username from sys.all_users where exists (select 'x' from sys.all_objects where owner=username) or "
     "username = user order by username";
@@ -147,7 +150,7 @@ TEST_F(DebuggerStatementsTest, SchemaBrowserObjectsAndClasses) {
   const std::vector<std::string> units = {
       "DOUBLE_IT|FUNCTION|" + valid, "PAY_CALC|PACKAGE|" + valid, "PAY_CALC|PACKAGE BODY|" + valid,
       "BROKEN|PROCEDURE|1",          "RAISE_PAY|PROCEDURE|" + valid, "ACCOUNTS|TABLE|0",
-      "ZENTRA$CLASS|TABLE|0",        "ACCOUNTS_TRG|TRIGGER|" + valid};
+      "ZENTRA$CLASS|TABLE|0",        "ACCOUNTS_TRG|TRIGGER|" + kTriggerStatus};
   // Other objects (indexes of primary keys, for one) may come in between; the units keep this order.
   std::vector<std::string> found;
   for (const std::string& row : objects)

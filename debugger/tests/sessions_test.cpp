@@ -35,7 +35,9 @@ QStringList ErrorLines(const TForm1& form) {
 QStringList Errors(const TForm1& form) {
   QStringList errors;
   for (const QString& line : ErrorLines(form)) {
-    if (line.startsWith("ORA-") || errors.isEmpty())
+    // A PL/SQL compile error lists each of its errors as "ORA-06550: line..."
+    const bool moreOfACompileError = line.startsWith("ORA-06550") && !errors.isEmpty() && errors.last().startsWith("ORA-06550");
+    if ((line.startsWith("ORA-") && !moreOfACompileError) || errors.isEmpty())
       errors.append(line);
     else
       errors.last() += '\n' + line;
@@ -133,7 +135,7 @@ class SessionsTest : public QObject {
     if (errors.isEmpty()) {
       QVERIFY(!form.DebugSessionId.empty());
     } else {
-      QCOMPARE(errors.size(), 4);
+      QVERIFY2(errors.size() == 4, qPrintable(errors.join("\n---\n")));
       QVERIFY2(errors[0].contains("SET_TIMEOUT"), qPrintable(errors[0]));
       QVERIFY2(errors[1].contains("INITIALIZE"), qPrintable(errors[1]));
       QVERIFY2(errors[2].startsWith("ORA-06550"), qPrintable(errors[2]));
@@ -360,7 +362,7 @@ class SessionsTest : public QObject {
     const std::string result = form.RunDebugSqlForResult("begin :result := 'A' || 'B'; end;");
     if (form.meErrors->toPlainText().contains("PL/SQL is not available"))
       QSKIP("the engine is built without PL/SQL");
-    QCOMPARE(result, std::string("AB"));
+    QVERIFY2(result == "AB", qPrintable(form.meErrors->toPlainText()));
     QCOMPARE(Errors(form).size(), errorsBefore);
   }
 

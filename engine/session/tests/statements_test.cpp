@@ -63,8 +63,8 @@ TEST_F(StatementsTest, DictionaryQueriesOfTheDebugger) {
        "HR\nSCOTT\nSYS"},
       {"select a.object_name,object_type,decode(a.status,'VALID',0,'INVALID',1,2) status from "
        "all_objects a where owner='HR' order by object_type, object_name",
-       "PAY_CALC|PACKAGE|1\nPAY_CALC|PACKAGE BODY|1\n"
-       "RAISE_PAY|PROCEDURE|1\nEMP_SEQ|SEQUENCE|0\nDEPT|TABLE|0\nEMP|TABLE|0\nZENTRA$CLASS|TABLE|0\n"
+       "PAY_CALC|PACKAGE|0\nPAY_CALC|PACKAGE BODY|0\n"
+       "RAISE_PAY|PROCEDURE|0\nEMP_SEQ|SEQUENCE|0\nDEPT|TABLE|0\nEMP|TABLE|0\nZENTRA$CLASS|TABLE|0\n"
        "EMP_NAMES|VIEW|0"},
       {"select class_name, pkg_name FROM HR.zentra$class", "Payroll|PAY_CALC"},
       {"select class_name, pkg_name FROM SCOTT.zentra$class", "ERROR: ORA-00942: table or view does not exist"},
@@ -74,7 +74,7 @@ TEST_F(StatementsTest, DictionaryQueriesOfTheDebugger) {
        "4|    return n * 0.1;\n\n5|  end bonus;\n\n6|end pay_calc;"},
       {"select status from all_objects a where owner='HR' and object_name='PAY_CALC' and object_type in "
        "('PACKAGE BODY')",
-       "INVALID"},
+       "VALID"},
       {"select line, position, text from all_errors where owner='HR' and name='PAY_CALC' and type in "
        "('PACKAGE BODY') order by sequence",
        ""},
