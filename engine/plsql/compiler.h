@@ -150,7 +150,7 @@ class Compiler {
   void typeDeclaration(bool packageLevel);
   void subtypeDeclaration();
   void exceptionPragma();
-  void cursorDeclaration();
+  void cursorDeclaration(bool packageLevel);
   TypeRef parseType();
   TypeRef parseTypeSuffix(TypeRef base);
   Routine* subprogram(bool packageLevel, bool specOnly);
@@ -183,6 +183,10 @@ class Compiler {
   bool refersToPlsql(const Token& t, const std::set<std::string>& columns);
   std::set<std::string> sqlColumnNames(size_t from);
   TypeRef tableAttributeType(const std::vector<std::pair<std::string, Token>>& parts, const std::string& attribute);
+  StmtPtr cursorStatement();
+  StmtPtr namedCursorLoop(const Label* label, const Token& start, const Token& indexTok, const std::string& index);
+  bool cursorArguments(const CursorDef& def, std::vector<ExprPtr>& args);
+  ExprPtr cursorAttribute(const Symbol& cursor, const Token& at);
   std::optional<std::vector<std::string>> checkSql(const SqlText& sql, size_t fromToken);
   void exceptionHandlers(Block& block);
   void resolveGotos(ListContext& ctx);

@@ -40,7 +40,7 @@ void Compiler::declaration(bool packageLevel, bool specOnly) {
     return;
   }
   if (isWord("CURSOR")) {
-    cursorDeclaration();
+    cursorDeclaration(packageLevel);
     return;
   }
   Token nameTok = peek();
@@ -133,29 +133,6 @@ void Compiler::exceptionPragma() {
     }
   }
   expectSymbol(";");
-}
-
-void Compiler::cursorDeclaration() {
-  expectWord("CURSOR");
-  Token nameTok = peek();
-  std::string name = expectIdentifier();
-  if (acceptSymbol("(")) {
-    int depth = 1;
-    while (depth > 0 && peek().kind != TokenKind::End) {
-      if (isSymbol("(")) ++depth;
-      if (isSymbol(")")) --depth;
-      next();
-    }
-  }
-  if (acceptWord("RETURN")) parseType();
-  if (acceptWord("IS")) {
-    while (peek().kind != TokenKind::End && !isSymbol(";")) next();
-  }
-  expectSymbol(";");
-  Symbol* s = declare(nameTok, name, SymbolKind::Cursor);
-  auto rowType = std::make_shared<Type>();
-  rowType->base = BaseType::Any;
-  s->type = rowType;
 }
 
 bool Compiler::sameSignature(const Routine& a, const Routine& b) const {

@@ -596,12 +596,8 @@ ExprPtr Compiler::nameExpression(bool asStatement, StmtPtr* statementOut) {
       }
       case SymbolKind::Unit:
         return unitMember(s->unit, first, asStatement, statementOut);
-      case SymbolKind::Cursor: {
-        auto u = node<UnsupportedExpr>(first, anyType());
-        u->what = "the cursor " + name;
-        if (acceptSymbol("%")) next();
-        return u;
-      }
+      case SymbolKind::Cursor:
+        return cursorAttribute(*s, first);
       case SymbolKind::Exception:
         error(first, "PLS-00321: expression '" + name + "' is inappropriate as the left hand side of an assignment statement");
         return errorExpr(first);

@@ -271,6 +271,8 @@ StmtPtr Compiler::forStatement(const Label* label) {
   loopScope->loopLabel = label;
   if (isSymbol("(") && (peek(1).isWord("SELECT") || peek(1).isWord("WITH")))
     return cursorForLoop(label, start, indexTok, index);
+  if (const Symbol* c = isIdentifier() ? lookup(peek().text) : nullptr; c != nullptr && c->kind == SymbolKind::Cursor)
+    return namedCursorLoop(label, start, indexTok, index);
   auto s = at<ForStmt>(start);
   s->label = label;
   s->reverse = reverse;

@@ -10,8 +10,9 @@ namespace {
 
 bool raiseSqlError(Interp& in, const SqlError& e) { return in.raiseText(e.code, e.text); }
 
-// Fills a record from a row, field by field in select-list order.
-bool fillRecord(Interp& in, const Type& type, std::vector<types::Value>& row, Value& out) {
+}  // namespace
+
+bool rowToRecord(Interp& in, const Type& type, std::vector<types::Value>& row, Value& out) {
   if (type.fields.size() != row.size())
     return in.raiseText(6504, "ORA-06504: PL/SQL: Return types of Result Set variables or query do not match");
   auto* rec = new RecObject;
@@ -25,8 +26,6 @@ bool fillRecord(Interp& in, const Type& type, std::vector<types::Value>& row, Va
   out = std::move(value);
   return true;
 }
-
-}  // namespace
 
 bool SqlText::evaluate(Interp& in, std::vector<SqlBind>& out) const {
   out.resize(binds.size());
@@ -74,7 +73,7 @@ Flow SqlStatement::exec(Interp& in) const {
   in.session.sqlRowCount = 1;
   if (into.size() == 1 && into[0]->type->base == BaseType::Record) {
     Value record;
-    if (!fillRecord(in, *into[0]->type, row, record)) return Flow::Raise;
+    if (!rowToRecord(in, *into[0]->type, row, record)) return Flow::Raise;
     Value* target = into[0]->locate(in, true);
     if (target == nullptr) return Flow::Raise;
     *target = std::move(record);
@@ -104,7 +103,7 @@ Flow SqlCursorLoop::exec(Interp& in) const {
   std::vector<types::Value> row;
   SqlError error;
   while (rows->next(row, error)) {
-    if (!fillRecord(in, *recordType, row, in.frame->slots[slot])) return Flow::Raise;
+    if (!rowToRecord(in, *recordType, row, in.frame->slots[slot])) return Flow::Raise;
     Flow f = body.run(in), result;
     if (leavesLoop(in, f, label, result)) return result;
     if (in.cancelled()) return in.raiseCancel(), Flow::Raise;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/plsql/exec.h"
+#include "engine/plsql/nodes_data.h"
 #include "engine/plsql/nodes_stmt.h"
 #include "engine/plsql/sql_gateway.h"
 
@@ -20,6 +21,9 @@ struct SqlText {
   // Runs the text through the session's gateway; false with the error raised.
   bool run(Interp& in, std::unique_ptr<SqlRows>& rows, int64_t& rowsAffected) const;
 };
+
+// A record of `type` from a row, field by field in select-list order.
+bool rowToRecord(Interp& in, const Type& type, std::vector<types::Value>& row, Value& out);
 
 struct SqlStatement final : Stmt {
   SqlText sql;
@@ -35,6 +39,54 @@ struct SqlCursorLoop final : Stmt {
   TypeRef recordType;             // one field per select-list column
   StmtList body;
   Flow exec(Interp& in) const override;
+};
+
+// An explicit cursor: its query, its parameters (variables the query's
+// binds read, set by OPEN) and its row type.
+struct CursorParam {
+  VarRef ref;
+  TypeRef type;
+  ExprPtr defaultValue;
+};
+
+struct CursorDef {
+  std::string name;
+  SqlText query;
+  std::vector<CursorParam> params;
+  TypeRef rowType;
+};
+
+struct OpenCursor final : Stmt {
+  VarRef cursor;
+  std::shared_ptr<const CursorDef> def;
+  std::vector<ExprPtr> args;  // null where the parameter's default applies
+  Flow exec(Interp& in) const override;
+};
+
+struct FetchCursor final : Stmt {
+  VarRef cursor;
+  std::vector<PlacePtr> into;  // scalars, or one record
+  Flow exec(Interp& in) const override;
+};
+
+struct CloseCursor final : Stmt {
+  VarRef cursor;
+  Flow exec(Interp& in) const override;
+};
+
+// FOR r IN cursor[(args)] LOOP: opens, fetches every row, closes.
+struct NamedCursorLoop final : Stmt {
+  const void* label = nullptr;
+  OpenCursor open;
+  int slot = 0;  // the loop's record
+  StmtList body;
+  Flow exec(Interp& in) const override;
+};
+
+struct CursorAttribute final : Expr {
+  VarRef cursor;
+  enum class Which : uint8_t { RowCount, Found, NotFound, IsOpen } which = Which::Found;
+  bool eval(Interp& in, Value& out) const override;
 };
 
 // SQL%ROWCOUNT, SQL%FOUND, SQL%NOTFOUND, SQL%ISOPEN of the last SQL statement.

@@ -23,6 +23,13 @@ struct OutputBuffer {
   size_t used = 0;
 };
 
+// An explicit cursor while it is open. The cursor's variable holds its id.
+struct OpenCursorState {
+  std::unique_ptr<SqlRows> rows;
+  int64_t rowCount = 0;  // rows fetched so far
+  int found = -1;        // the last FETCH: 1 a row, 0 none, -1 no FETCH yet
+};
+
 class SessionState {
  public:
   OutputBuffer output;
@@ -31,6 +38,8 @@ class SessionState {
   std::atomic<bool> cancelRequested{false};
   SqlGateway* sql = nullptr;        // lent by the caller for each call; null: no SQL here
   int64_t sqlRowCount = -1;         // SQL%ROWCOUNT of the last SQL statement; -1 before any
+  std::unordered_map<int64_t, OpenCursorState> cursors;  // open explicit cursors by id
+  int64_t nextCursorId = 1;
 
   // The session's instance of a package, created on first request.
   PackageState& package(const Package* code) {

@@ -28,6 +28,7 @@ enum class UnitKind : uint8_t { Anonymous, Procedure, Function, Package, Package
 enum class SymbolKind : uint8_t { Variable, Constant, Type, Exception, Routines, Unit, Cursor };
 
 struct CompiledUnit;
+struct CursorDef;
 
 // A declared name. Owned by the compiled unit that declares it.
 struct Symbol {
@@ -43,6 +44,7 @@ struct Symbol {
   int exceptionCode = 0;  // EXCEPTION_INIT code (positive) or predefined
   std::vector<Routine*> routines;  // overloads
   std::shared_ptr<const CompiledUnit> unit;  // SymbolKind::Unit: another stored unit
+  std::shared_ptr<const CursorDef> cursor;   // SymbolKind::Cursor: its query and parameters
   uint32_t line = 0, column = 0;
 };
 
