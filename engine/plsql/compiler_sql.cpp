@@ -16,6 +16,30 @@ bool introducesTable(const Token& t) {
          t.isWord("TABLE") || t.isSymbol(",");
 }
 
+bool isSqlKeyword(const Token& t) {
+  static const char* const kKeywords[] = {
+      "SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "IN", "IS", "NULL", "BY", "ON", "AS", "THEN", "ELSE",
+      "WHEN", "CASE", "END", "SET", "VALUES", "INTO", "DISTINCT", "ALL", "UNION", "INTERSECT", "MINUS",
+      "EXISTS", "BETWEEN", "LIKE", "HAVING", "GROUP", "ORDER", "ASC", "DESC", "JOIN", "LEFT", "RIGHT", "INNER",
+      "OUTER", "FULL", "CROSS", "USING", "UPDATE", "DELETE", "INSERT", "MERGE", "WITH", "PRIOR", "CONNECT",
+      "START", "NULLS", "FIRST", "LAST", "ESCAPE", "FOR", "OF", "NOWAIT", "WAIT", "TABLE", "ANY", "SOME"};
+  if (t.kind != TokenKind::Word) return false;
+  for (const char* k : kKeywords)
+    if (t.text == k) return true;
+  return false;
+}
+
+// Whether the word at tokens[i] is an alias: of a table (FROM emp e), of a
+// select-list column (a.v a, avg(sal) sal, x AS y). SQL resolves those names.
+bool isAlias(const std::vector<Token>& tokens, size_t i, size_t from) {
+  if (i <= from || !isWordLike(tokens[i]) || isSqlKeyword(tokens[i])) return false;
+  const Token& prev = tokens[i - 1];
+  if (prev.isWord("AS")) return true;
+  const bool endsExpression = prev.isSymbol(")") || prev.kind == TokenKind::Number || prev.kind == TokenKind::String ||
+                              (isWordLike(prev) && !isSqlKeyword(prev));
+  return endsExpression;
+}
+
 // INSERT's target table gives its columns only to its column list: the
 // VALUES clause sees PL/SQL names. Returns the token range of that list.
 std::pair<size_t, size_t> insertColumnList(const std::vector<Token>& tokens, size_t from) {
@@ -63,6 +87,12 @@ StmtPtr Compiler::embeddedSql(std::string what) {
     if (tokens_[i].isWord("BULK") || tokens_[i].isWord("RETURNING") || tokens_[i].isWord("RETURN") ||
         (tokens_[i].isWord("CURRENT") && i + 1 < tokens_.size() && tokens_[i + 1].isWord("OF")))
       runnable = false;
+  if (start.isWord("OPEN") || start.isWord("FETCH") || start.isWord("CLOSE")) {
+    const Symbol* c = isIdentifier(1) ? lookup(peek(1).text) : nullptr;
+    if (c != nullptr && c->kind == SymbolKind::Cursor && c->cursor && !peek(2).isWord("FOR") &&
+        !peek(2).isWord("BULK"))
+      return cursorStatement();
+  }
   if (!runnable) return unsupportedSql(std::move(what));
   const size_t from = pos_;
   auto s = at<SqlStatement>(start);
@@ -150,6 +180,7 @@ std::set<std::string> Compiler::sqlColumnNames(size_t from) {
     if (t.isSymbol("(")) ++depth;
     if (t.isSymbol(")") && --depth < 0) break;
     if (depth == 0 && t.isSymbol(";")) break;
+    if (isAlias(tokens_, i, from)) columns.insert(t.text);
     if (!introducesTable(t) || !isWordLike(tokens_[i + 1])) continue;
     if (t.isWord("INTO") && i == from + 1 && tokens_[from].isWord("INSERT")) continue;
     std::vector<std::string> name{tokens_[i + 1].text};
@@ -165,7 +196,10 @@ bool Compiler::refersToPlsql(const Token& t, const std::set<std::string>& column
   if (!isWordLike(t) || columns.count(t.text) != 0) return false;
   const Symbol* s = lookup(t.text);
   if (s == nullptr) return false;
-  if (s->kind == SymbolKind::Variable || s->kind == SymbolKind::Constant) return true;
+  if (s->kind == SymbolKind::Variable || s->kind == SymbolKind::Constant) {
+    // name.x where name is no record is a table alias's column.
+    return !peek(1).isSymbol(".") || (s->type && s->type->base == BaseType::Record);
+  }
   if (s->kind != SymbolKind::Unit || !s->unit || !peek(1).isSymbol(".") || !isWordLike(peek(2))) return false;
   // A package variable: pkg.name.
   auto it = s->unit->exports.find(peek(2).text);

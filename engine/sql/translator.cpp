@@ -253,7 +253,9 @@ Translator::QueryResult Translator::queryBlock(const Select& select, const Scope
 
   QueryResult result;
   std::string items;
+  std::vector<std::string> written;  // the select list's own names, for ORDER BY
   auto addItem = [&](const std::string& sql, const std::string& name, char kind) {
+    written.push_back(name);
     std::string shown = positionalNames ? "C" + std::to_string(result.names.size() + 1) : name;
     items += (items.empty() ? "" : ", ") + sql + " AS " + quoteIdentifier(shown);
     result.names.push_back(shown);
@@ -315,10 +317,12 @@ Translator::QueryResult Translator::queryBlock(const Select& select, const Scope
     std::string term;
     if (item.expr->kind == ExprKind::Number) {
       term = item.expr->text;
-    } else if (item.expr->kind == ExprKind::Column && item.expr->path.size() == 1 &&
-               std::find(result.names.begin(), result.names.end(), item.expr->path[0]) != result.names.end() &&
-               !positionalNames) {
-      term = quoteIdentifier(item.expr->path[0]);
+    } else if (auto alias = std::find(written.begin(), written.end(),
+                                      item.expr->kind == ExprKind::Column && item.expr->path.size() == 1
+                                          ? item.expr->path[0]
+                                          : std::string());
+               alias != written.end()) {
+      term = quoteIdentifier(result.names[static_cast<size_t>(alias - written.begin())]);
     } else {
       term = expr(*item.expr, scope).text;
     }
