@@ -88,6 +88,36 @@ end;)"),
             "updated 2\ntotal 159.5\n3:shadowed\n2:bob\nno row 0\ntoo many\nduplicate");
 }
 
+TEST_F(PlsqlTest, ExplicitCursors) {
+  EXPECT_EQ(output(*hr_, R"(declare
+  cursor rich(floor_amount number default 0) is select id, owner from acct where balance > floor_amount order by id;
+  row rich%rowtype;
+  a number;
+begin
+  open rich(60);
+  loop
+    fetch rich into row;
+    exit when rich%notfound;
+    dbms_output.put_line(rich%rowcount || ' ' || row.owner);
+  end loop;
+  begin
+    open rich;
+  exception when cursor_already_open then dbms_output.put_line('already open');
+  end;
+  close rich;
+  dbms_output.put_line(case when rich%isopen then 'open' else 'closed' end);
+  begin
+    fetch rich into row;
+  exception when invalid_cursor then dbms_output.put_line('invalid cursor');
+  end;
+  for r in rich loop
+    a := nvl(a, 0) + r.id;
+  end loop;
+  dbms_output.put_line('sum of ids ' || a);
+end;)"),
+            "1 ann\nalready open\nclosed\ninvalid cursor\nsum of ids 3");
+}
+
 TEST_F(PlsqlTest, AFailingBlockUndoesItsChangesAndABlockWithoutDmlTakesNoLock) {
   ASSERT_EQ(run(*hr_, "insert into acct values (10, 'kept', 1)"), "");
   std::string failure = run(*hr_, "begin insert into acct values (11, 'gone', 1); raise_application_error(-20001, 'no'); end;");
