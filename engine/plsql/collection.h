@@ -47,6 +47,12 @@ class IntKeyedStore {
       }
       return slots_[i];
     }
+    // The usual fill: the key right after the window, nothing beyond it.
+    if (key >= base_ && offset(key) == slots_.size() && !slots_.empty() && outside_.empty()) {
+      present_.push_back(1);
+      ++count_;
+      return slots_.emplace_back();
+    }
     return insertOutsideWindow(key);
   }
   bool erase(int64_t key);

@@ -135,6 +135,8 @@ PlacePtr Compiler::placeFor(ExprPtr& e, const Token& at) {
     p->collection = std::move(base);
     p->key = std::move(el->key);
     p->keyRef.bind(*p->key);
+    if (auto* var = dynamic_cast<const VarPlace*>(p->collection.get()); var && var->ref.kind == VarRef::Kind::Local)
+      p->localSlot = var->ref.slot;
     return p;
   }
   if (e->type->base != BaseType::Any || !exprError_)

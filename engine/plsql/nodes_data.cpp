@@ -26,6 +26,21 @@ Value* variableSlot(Interp& in, const VarRef& ref) {
 void OperandRef::bind(const Expr& e) {
   if (auto* local = dynamic_cast<const LocalRead*>(&e)) slot = local->slot;
   if (auto* c = dynamic_cast<const Constant*>(&e)) constant = &c->value;
+  if (auto* el = dynamic_cast<const ElementRead*>(&e); el != nullptr && el->localSlot >= 0) {
+    OperandRef key;
+    key.bind(*el->key);
+    if (key.isLeaf() && key.collection < 0) {
+      slot = key.slot;
+      constant = key.constant;
+      collection = el->localSlot;
+    }
+  }
+}
+
+const Value* OperandRef::element(const Value& collection, const Value& key) {
+  if (collection.tag() != Tag::Coll || key.tag() != Tag::Int) return nullptr;
+  CollObject* c = collection.asColl();
+  return c->kind == CollectionKind::AssocInt ? c->ints.find(key.asInt()) : nullptr;
 }
 
 bool VarRead::eval(Interp& in, Value& out) const {
@@ -159,7 +174,7 @@ Value* ElementPlace::locate(Interp& in, bool create) const {
   if (kp == nullptr) return nullptr;
   // The key's value is taken before the collection is located.
   if (kp != &k) k = *kp;
-  Value* coll = collection->locate(in, create);
+  Value* coll = localSlot >= 0 ? &in.frame->slots[localSlot] : collection->locate(in, create);
   if (coll == nullptr) return nullptr;
   if (k.tag() == Tag::Int && coll->tag() == Tag::Coll && !coll->isShared() &&
       coll->asColl()->kind == CollectionKind::AssocInt) {

@@ -26,20 +26,31 @@ inline Frame* frameAt(Interp& in, int hops) {
 // The stored value of a variable; null when its package failed to initialise.
 Value* variableSlot(Interp& in, const VarRef& ref);
 
-// How a node reads an operand that is a local variable of the running frame
-// or a constant: where it is stored, without a node call or a copy. Anything
-// else is evaluated into a scratch value.
+// How a node reads an operand that is a local variable of the running frame,
+// a constant, or an element of a local associative array under such a key:
+// where it is stored, without a node call or a copy. Reading these runs no
+// code. Anything else (and a missing element, to raise) is evaluated into a
+// scratch value.
 struct OperandRef {
-  int slot = -1;
-  const Value* constant = nullptr;
+  int slot = -1;                   // a local, or the key of an element
+  const Value* constant = nullptr; // a constant, or the key of an element
+  int collection = -1;             // local associative array of an element
   void bind(const Expr& e);  // after the operand is compiled
   bool isLeaf() const { return slot >= 0 || constant != nullptr; }
+  // Where the operand's value is found without evaluating; null if not.
+  const Value* find(const Interp& in) const {
+    const Value* v = slot >= 0 ? &in.frame->slots[slot] : constant;
+    if (collection < 0 || v == nullptr) return v;
+    return element(in.frame->slots[collection], *v);
+  }
   // The operand's value; null when evaluating it raised.
   const Value* read(Interp& in, const Expr& e, Value& scratch) const {
-    if (slot >= 0) return &in.frame->slots[slot];
-    if (constant != nullptr) return constant;
+    if (const Value* v = find(in)) return v;
     return e.eval(in, scratch) ? &scratch : nullptr;
   }
+
+ private:
+  static const Value* element(const Value& collection, const Value& key);
 };
 
 struct LocalRead final : Expr {
@@ -84,6 +95,7 @@ struct ElementPlace final : Place {
   PlacePtr collection;
   ExprPtr key;
   OperandRef keyRef;
+  int localSlot = -1;  // the collection is this local variable
   Value* locate(Interp& in, bool create) const override;
 };
 

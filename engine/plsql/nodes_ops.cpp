@@ -42,55 +42,60 @@ namespace {
 inline bool readOperands(Interp& in, const Expr& left, const OperandRef& l, const Expr& right,
                          const OperandRef& r, Value& scratchA, Value& scratchB, const Value*& a,
                          const Value*& b) {
-  if (l.slot >= 0) {
-    a = &in.frame->slots[l.slot];
-    if (!r.isLeaf()) {
-      scratchA = *a;
-      a = &scratchA;
-    }
-  } else if (l.constant != nullptr) {
-    a = l.constant;
-  } else {
+  a = l.find(in);
+  if (a == nullptr) {
     if (!left.eval(in, scratchA)) return false;
     a = &scratchA;
+  } else if (!r.isLeaf() && (l.slot >= 0 || l.collection >= 0)) {
+    scratchA = *a;
+    a = &scratchA;
   }
-  if (r.slot >= 0) {
-    b = &in.frame->slots[r.slot];
-  } else if (r.constant != nullptr) {
-    b = r.constant;
-  } else {
-    if (!right.eval(in, scratchB)) return false;
-    b = &scratchB;
-  }
-  return true;
+  b = r.read(in, right, scratchB);
+  return b != nullptr;
 }
 
 }  // namespace
 
-void Arith::optimise() {
-  lhs.bind(*left);
-  rhs.bind(*right);
-  leftArith = dynamic_cast<const Arith*>(left.get());
-  rightArith = dynamic_cast<const Arith*>(right.get());
-  pure = (lhs.isLeaf() || (leftArith != nullptr && leftArith->pure)) &&
-         (rhs.isLeaf() || (rightArith != nullptr && rightArith->pure));
+void IntOperand::bind(const OperandRef& ref, const Expr& e) {
+  auto* arith = dynamic_cast<const Arith*>(&e);
+  if (ref.collection >= 0) {
+    source = Source::Element;
+  } else if (ref.slot >= 0) {
+    source = Source::Local;
+  } else if (ref.constant != nullptr) {
+    source = ref.constant->tag() == Tag::Int ? Source::Constant : Source::None;
+  } else if (arith != nullptr && arith->pure) {
+    source = Source::Arith;
+    sub = arith;
+  }
 }
 
-namespace {
-
-inline bool integerOperand(const Interp& in, const OperandRef& ref, const Arith* sub, int64_t& v) {
+inline bool IntOperand::read(const Interp& in, const OperandRef& ref, int64_t& v) const {
   const Value* p;
-  if (ref.slot >= 0) {
+  if (source == Source::Local) {
     p = &in.frame->slots[ref.slot];
-  } else if (ref.constant != nullptr) {
-    p = ref.constant;
-  } else {
+  } else if (source == Source::Constant) {
+    return v = ref.constant->asInt(), true;
+  } else if (source == Source::Arith) {
     return sub->integerResult(in, v);
+  } else if (source != Source::Element || (p = ref.find(in)) == nullptr) {
+    return false;
   }
   if (p->tag() != Tag::Int) return false;
   v = p->asInt();
   return true;
 }
+
+void Arith::optimise() {
+  lhs.bind(*left);
+  rhs.bind(*right);
+  leftInt.bind(lhs, *left);
+  rightInt.bind(rhs, *right);
+  pure = (lhs.isLeaf() || leftInt.source == IntOperand::Source::Arith) &&
+         (rhs.isLeaf() || rightInt.source == IntOperand::Source::Arith);
+}
+
+namespace {
 
 inline bool integerOperation(ArithOp op, int64_t x, int64_t y, int64_t& r) {
   switch (op) {
@@ -109,8 +114,7 @@ inline bool integerOperation(ArithOp op, int64_t x, int64_t y, int64_t& r) {
 
 bool Arith::integerResult(const Interp& in, int64_t& r) const {
   int64_t x, y;
-  return integerOperand(in, lhs, leftArith, x) && integerOperand(in, rhs, rightArith, y) &&
-         integerOperation(op, x, y, r);
+  return leftInt.read(in, lhs, x) && rightInt.read(in, rhs, y) && integerOperation(op, x, y, r);
 }
 
 bool Arith::eval(Interp& in, Value& out) const {
@@ -186,9 +190,32 @@ bool Concat::eval(Interp& in, Value& out) const {
 void Compare::optimise() {
   lhs.bind(*left);
   rhs.bind(*right);
+  leftInt.bind(lhs, *left);
+  rightInt.bind(rhs, *right);
+  pure = (lhs.isLeaf() || leftInt.source == IntOperand::Source::Arith) &&
+         (rhs.isLeaf() || rightInt.source == IntOperand::Source::Arith);
 }
 
+namespace {
+
+inline bool compared(CompareOp op, int c) {
+  switch (op) {
+    case CompareOp::Eq: return c == 0;
+    case CompareOp::Ne: return c != 0;
+    case CompareOp::Lt: return c < 0;
+    case CompareOp::Le: return c <= 0;
+    case CompareOp::Gt: return c > 0;
+    case CompareOp::Ge: return c >= 0;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool Compare::eval(Interp& in, Value& out) const {
+  int64_t x, y;
+  if (pure && leftInt.read(in, lhs, x) && rightInt.read(in, rhs, y))
+    return out.setBool(compared(op, x < y ? -1 : (x > y ? 1 : 0))), true;
   Value sa, sb;
   const Value *a, *b;
   if (!readOperands(in, *left, lhs, *right, rhs, sa, sb, a, b)) return false;
@@ -199,16 +226,7 @@ bool Compare::eval(Interp& in, Value& out) const {
   } else if (!compareValues(in, *a, *b, c)) {
     return false;
   }
-  bool r = false;
-  switch (op) {
-    case CompareOp::Eq: r = c == 0; break;
-    case CompareOp::Ne: r = c != 0; break;
-    case CompareOp::Lt: r = c < 0; break;
-    case CompareOp::Le: r = c <= 0; break;
-    case CompareOp::Gt: r = c > 0; break;
-    case CompareOp::Ge: r = c >= 0; break;
-  }
-  out = Value::boolean(r);
+  out.setBool(compared(op, c));
   return true;
 }
 

@@ -18,6 +18,20 @@ struct Constant final : Expr {
 };
 
 enum class ArithOp : uint8_t { Add, Sub, Mul, Div, Mod, Pow };
+struct Arith;
+
+// An operand as the integer fast paths read it: a local, an integer
+// constant, an element of a local associative array, or pure arithmetic.
+struct IntOperand {
+  enum class Source : uint8_t { None, Local, Constant, Element, Arith };
+  Source source = Source::None;
+  const Arith* sub = nullptr;
+  void bind(const OperandRef& ref, const Expr& e);
+  bool reads() const { return source != Source::None; }
+  // False when the operand is not an integer right now (NULL, a decimal, a
+  // missing element, an overflow below).
+  bool read(const Interp& in, const OperandRef& ref, int64_t& v) const;
+};
 
 struct Arith final : Expr {
   ArithOp op = ArithOp::Add;
@@ -25,8 +39,7 @@ struct Arith final : Expr {
   // Set by optimise(): operands read in place, operands that are arithmetic
   // themselves, and whether the whole tree is made of those only (pure).
   OperandRef lhs, rhs;
-  const Arith* leftArith = nullptr;
-  const Arith* rightArith = nullptr;
+  IntOperand leftInt, rightInt;
   bool pure = false;
   void optimise();
   bool eval(Interp& in, Value& out) const override;
@@ -58,7 +71,11 @@ enum class CompareOp : uint8_t { Eq, Ne, Lt, Le, Gt, Ge };
 struct Compare final : Expr {
   CompareOp op = CompareOp::Eq;
   ExprPtr left, right;
-  OperandRef lhs, rhs;  // set by optimise()
+  // Set by optimise(); pure: both sides are leaves or pure arithmetic, so
+  // integers are compared without evaluating nodes.
+  OperandRef lhs, rhs;
+  IntOperand leftInt, rightInt;
+  bool pure = false;
   void optimise();
   bool eval(Interp& in, Value& out) const override;
 };

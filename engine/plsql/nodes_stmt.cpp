@@ -10,7 +10,7 @@
 
 namespace engine::plsql {
 
-Flow StmtList::run(Interp& in) const {
+Flow StmtList::runWithLabels(Interp& in) const {
   size_t i = 0;
   const size_t n = stmts.size();
   while (i < n) {

@@ -13,7 +13,18 @@ namespace engine::plsql {
 struct StmtList {
   std::vector<StmtPtr> stmts;
   std::vector<std::pair<const void*, size_t>> labels;  // label -> statement index
-  Flow run(Interp& in) const;
+  Flow run(Interp& in) const {
+    // Without labels no GOTO can land here: any other flow leaves the list.
+    if (!labels.empty()) return runWithLabels(in);
+    for (const StmtPtr& s : stmts) {
+      Flow f = s->exec(in);
+      if (f != Flow::Normal) return f;
+    }
+    return Flow::Normal;
+  }
+
+ private:
+  Flow runWithLabels(Interp& in) const;
 };
 
 struct Arith;

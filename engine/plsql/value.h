@@ -116,6 +116,7 @@ class Value {
   bool isShared() const { return tag_ >= Tag::Dec && h_->refs > 1; }
 
   void setInt(int64_t v) { release(); tag_ = Tag::Int; i_ = v; }
+  void setBool(bool v) { release(); tag_ = Tag::Bool; i_ = 0; b_ = v; }
   void setNull() { release(); tag_ = Tag::Null; i_ = 0; }
   // A text we may append to in place (only when nobody else holds it).
   std::string* mutableStr() {
