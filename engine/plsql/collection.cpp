@@ -1,5 +1,7 @@
 #include "engine/plsql/collection.h"
 
+#include <algorithm>
+
 namespace engine::plsql {
 
 Value Value::adopt(RecObject* rec) {
@@ -16,6 +18,19 @@ Value Value::adopt(CollObject* coll) {
   return r;
 }
 
+ValueBlocks::ValueBlocks(const ValueBlocks& other) : first_(other.first_), size_(other.size_) {
+  blocks_.reserve(other.blocks_.size());
+  for (const auto& block : other.blocks_) {
+    blocks_.push_back(std::make_unique<Value[]>(kBlock));
+    std::copy(block.get(), block.get() + kBlock, blocks_.back().get());
+  }
+}
+
+ValueBlocks& ValueBlocks::operator=(const ValueBlocks& other) {
+  if (this != &other) *this = ValueBlocks(other);
+  return *this;
+}
+
 Value* IntKeyedStore::findOutside(int64_t key) {
   auto it = outside_.find(key);
   return it == outside_.end() ? nullptr : &it->second;
@@ -26,10 +41,9 @@ Value& IntKeyedStore::insertOutsideWindow(int64_t key) {
   // Grow the window at its upper end when the key is next to it (the usual
   // fill pattern) and no side-map key would fall inside the grown window.
   if (key >= base_ && offset(key) == slots_.size() && (outside_.empty() || outside_.lower_bound(key) == outside_.end())) {
-    slots_.emplace_back();
     present_.push_back(1);
     ++count_;
-    return slots_.back();
+    return slots_.grow();
   }
   auto [it, added] = outside_.try_emplace(key);
   if (added) ++count_;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,47 @@ struct RecObject final : HeapObject {
     r->fields = fields;
     return r;
   }
+};
+
+// The values of a dense window: a small first part that grows as a vector,
+// then fixed-size blocks, so a large collection grows without moving what it
+// holds and touches its memory once.
+class ValueBlocks {
+ public:
+  ValueBlocks() = default;
+  ValueBlocks(const ValueBlocks& other);
+  ValueBlocks& operator=(const ValueBlocks& other);
+  ValueBlocks(ValueBlocks&&) noexcept = default;
+  ValueBlocks& operator=(ValueBlocks&&) noexcept = default;
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Value& operator[](size_t i) { return i < kBlock ? first_[i] : blocks_[(i >> kBits) - 1][i & kMask]; }
+  const Value& operator[](size_t i) const {
+    return i < kBlock ? first_[i] : blocks_[(i >> kBits) - 1][i & kMask];
+  }
+  // A new NULL value at the end.
+  Value& grow() {
+    if (size_ < kBlock) {
+      ++size_;
+      return first_.emplace_back();
+    }
+    if ((size_ & kMask) == 0) blocks_.push_back(std::make_unique<Value[]>(kBlock));
+    return (*this)[size_++];
+  }
+  void clear() {
+    first_.clear();
+    blocks_.clear();
+    size_ = 0;
+  }
+
+ private:
+  static constexpr size_t kBits = 12;
+  static constexpr size_t kBlock = size_t{1} << kBits;  // 64 KiB of values
+  static constexpr size_t kMask = kBlock - 1;
+  std::vector<Value> first_;
+  std::vector<std::unique_ptr<Value[]>> blocks_;
+  size_t size_ = 0;
 };
 
 class IntKeyedStore {
@@ -51,7 +93,7 @@ class IntKeyedStore {
     if (key >= base_ && offset(key) == slots_.size() && !slots_.empty() && outside_.empty()) {
       present_.push_back(1);
       ++count_;
-      return slots_.emplace_back();
+      return slots_.grow();
     }
     return insertOutsideWindow(key);
   }
@@ -81,7 +123,7 @@ class IntKeyedStore {
   std::optional<int64_t> lastInWindowUpTo(int64_t key) const;
 
   int64_t base_ = 0;
-  std::vector<Value> slots_;
+  ValueBlocks slots_;
   std::vector<uint8_t> present_;
   std::map<int64_t, Value> outside_;
   size_t count_ = 0;

@@ -55,20 +55,23 @@ bool textQuery(Interp& in, CollMethod method, const CollObject& c, const Value& 
 }  // namespace
 
 bool CollectionQuery::eval(Interp& in, Value& out) const {
+  // NEXT / PRIOR of an integer key in a local associative array: the walk
+  // of a collection, read where everything is stored.
+  if (localSlot >= 0 && (method == CollMethod::Next || method == CollMethod::Prior)) {
+    const Value* ap = argRef.find(in);
+    const Value& coll = in.frame->slots[localSlot];
+    if (ap != nullptr && ap->tag() == Tag::Int && coll.tag() == Tag::Coll &&
+        coll.asColl()->kind == CollectionKind::AssocInt) {
+      const IntKeyedStore& ints = coll.asColl()->ints;
+      auto k = method == CollMethod::Next ? ints.next(ap->asInt()) : ints.prior(ap->asInt());
+      if (k) return out.setInt(*k), true;
+      return out.setNull(), true;
+    }
+  }
   Value holder, a;
   if (arg) {
     const Value* ap = argRef.read(in, *arg, a);
     if (ap == nullptr) return false;
-    // NEXT / PRIOR of an integer key in a local associative array.
-    if (localSlot >= 0 && ap->tag() == Tag::Int && (method == CollMethod::Next || method == CollMethod::Prior)) {
-      const Value& coll = in.frame->slots[localSlot];
-      if (coll.tag() == Tag::Coll && coll.asColl()->kind == CollectionKind::AssocInt) {
-        const IntKeyedStore& ints = coll.asColl()->ints;
-        auto k = method == CollMethod::Next ? ints.next(ap->asInt()) : ints.prior(ap->asInt());
-        if (k) return out.setInt(*k), true;
-        return out.setNull(), true;
-      }
-    }
     if (ap != &a) a = *ap;
   }
   if (localSlot < 0 && !collection->eval(in, holder)) return false;

@@ -37,11 +37,6 @@ void OperandRef::bind(const Expr& e) {
   }
 }
 
-const Value* OperandRef::element(const Value& collection, const Value& key) {
-  if (collection.tag() != Tag::Coll || key.tag() != Tag::Int) return nullptr;
-  CollObject* c = collection.asColl();
-  return c->kind == CollectionKind::AssocInt ? c->ints.find(key.asInt()) : nullptr;
-}
 
 bool VarRead::eval(Interp& in, Value& out) const {
   Value* v = variableSlot(in, ref);
@@ -169,6 +164,18 @@ bool ElementRead::eval(Interp& in, Value& out) const {
 }
 
 Value* ElementPlace::locate(Interp& in, bool create) const {
+  // A local associative array under a local or constant integer key: nothing
+  // runs between reading the key and finding the element.
+  if (localSlot >= 0 && keyRef.isLeaf() && keyRef.collection < 0) {
+    const Value* key = keyRef.find(in);
+    Value& coll = in.frame->slots[localSlot];
+    if (key->tag() == Tag::Int && coll.tag() == Tag::Coll && !coll.isShared() &&
+        coll.asColl()->kind == CollectionKind::AssocInt) {
+      IntKeyedStore& ints = coll.asColl()->ints;
+      if (create) return &ints.insert(key->asInt());
+      if (Value* v = ints.find(key->asInt())) return v;
+    }
+  }
   Value k;
   const Value* kp = keyRef.read(in, *key, k);
   if (kp == nullptr) return nullptr;

@@ -3,6 +3,7 @@
 // an enclosing subprogram (through static links), package variables, client
 // bind variables, record fields and collection elements.
 
+#include "engine/plsql/collection.h"
 #include "engine/plsql/exec.h"
 #include "engine/plsql/interp.h"
 
@@ -50,7 +51,11 @@ struct OperandRef {
   }
 
  private:
-  static const Value* element(const Value& collection, const Value& key);
+  static const Value* element(const Value& collection, const Value& key) {
+    if (collection.tag() != Tag::Coll || key.tag() != Tag::Int) return nullptr;
+    CollObject* c = collection.asColl();
+    return c->kind == CollectionKind::AssocInt ? c->ints.find(key.asInt()) : nullptr;
+  }
 };
 
 struct LocalRead final : Expr {

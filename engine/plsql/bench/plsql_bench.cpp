@@ -1,13 +1,15 @@
 // Times the PL/SQL workloads of the shared benchmark folder (W1 integer loop,
 // W2 strings, W3 calls, W4 associative array, W6 raise and catch) and prints
-// nanoseconds per iteration. Usage: plsql_bench [bench-folder] [scale] [only]
+// nanoseconds per iteration. Usage: plsql_bench [bench-folder] [scale] [only] [runs]
 // scale (default 1) divides each workload's N, for quick runs; only (w1, w3...)
-// runs the workloads whose file name starts with it, for profiling one.
+// runs the workloads whose file name starts with it, for profiling one ("" for
+// all); runs (default 1) repeats each workload and prints the medians.
 
 #include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
   long scale = argc > 2 ? std::atol(argv[2]) : 1;
   if (scale < 1) scale = 1;
   std::string only = argc > 3 ? argv[3] : "";
+  int runs = argc > 4 ? std::atoi(argv[4]) : 1;
+  if (runs < 1) runs = 1;
   const Workload workloads[] = {
       {"w1_int_loop.sql", "W1 integer loop", 1},
       {"w2_string_build.sql", "W2 strings", 1},
@@ -93,26 +97,34 @@ int main(int argc, char** argv) {
     CompileOptions options;
     options.owner = "BENCH";
     auto unit = compileAnonymousBlock(block, options);
-    SessionState session;
-    session.output.enabled = true;
-    session.output.limit = 0;
-    std::vector<Value> binds;
-    RunFailure failure;
-    // CPU time as well as wall time: on a shared machine the process's own
-    // CPU time is the steadier figure.
-    timespec cpuStart{}, cpuStop{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuStart);
-    auto start = std::chrono::steady_clock::now();
-    bool ok = runAnonymousBlock(*unit, session, binds, failure);
-    auto stop = std::chrono::steady_clock::now();
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuStop);
-    double ns = std::chrono::duration<double, std::nano>(stop - start).count();
-    double cpuNs = (static_cast<double>(cpuStop.tv_sec - cpuStart.tv_sec) * 1e9 +
+    std::vector<double> wall, cpu;
+    std::string result;
+    for (int run = 0; run < runs; ++run) {
+      SessionState session;
+      session.output.enabled = true;
+      session.output.limit = 0;
+      std::vector<Value> binds;
+      RunFailure failure;
+      // CPU time as well as wall time: on a shared machine the process's own
+      // CPU time is the steadier figure.
+      timespec cpuStart{}, cpuStop{};
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuStart);
+      auto start = std::chrono::steady_clock::now();
+      bool ok = runAnonymousBlock(*unit, session, binds, failure);
+      auto stop = std::chrono::steady_clock::now();
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuStop);
+      wall.push_back(std::chrono::duration<double, std::nano>(stop - start).count());
+      cpu.push_back(static_cast<double>(cpuStop.tv_sec - cpuStart.tv_sec) * 1e9 +
                     static_cast<double>(cpuStop.tv_nsec - cpuStart.tv_nsec));
-    std::string result = session.output.lines.empty() ? "" : session.output.lines.front();
-    if (!ok) result = failure.text;
-    std::printf("%-24s %9.1f ns/iteration wall %9.1f cpu  (N=%ld, result %s)\n", w.label, ns / iterations,
-                cpuNs / iterations, n, result.c_str());
+      result = session.output.lines.empty() ? "" : session.output.lines.front();
+      if (!ok) result = failure.text;
+    }
+    auto median = [](std::vector<double> v) {
+      std::sort(v.begin(), v.end());
+      return v[v.size() / 2];
+    };
+    std::printf("%-24s %9.1f ns/iteration wall %9.1f cpu  (N=%ld, result %s)\n", w.label,
+                median(wall) / iterations, median(cpu) / iterations, n, result.c_str());
   }
   return 0;
 }
