@@ -39,7 +39,7 @@ namespace {
 // Reads two operands left to right. The left one is read in place only when
 // the right one cannot run code (a leaf); otherwise a call on the right could
 // change the variable after it was read, so its value is copied first.
-inline bool readOperands(Interp& in, const Expr& left, const OperandRef& l, const Expr& right,
+[[gnu::always_inline]] inline bool readOperands(Interp& in, const Expr& left, const OperandRef& l, const Expr& right,
                          const OperandRef& r, Value& scratchA, Value& scratchB, const Value*& a,
                          const Value*& b) {
   a = l.find(in);
@@ -70,7 +70,7 @@ void IntOperand::bind(const OperandRef& ref, const Expr& e) {
   }
 }
 
-inline bool IntOperand::read(const Interp& in, const OperandRef& ref, int64_t& v) const {
+[[gnu::always_inline]] inline bool IntOperand::read(const Interp& in, const OperandRef& ref, int64_t& v) const {
   const Value* p;
   if (source == Source::Local) {
     p = &in.frame->slots[ref.slot];
