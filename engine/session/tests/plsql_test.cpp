@@ -4,10 +4,24 @@
 
 #include <thread>
 
+#include "engine/plsql/tests/compile_error_cases.h"
 #include "engine/session/tests/test_database.h"
 
 namespace engine::testing {
 namespace {
+
+// The rows of rows(), one string each.
+std::vector<std::string> split(const std::string& rows) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start < rows.size()) {
+    size_t end = rows.find('\n', start);
+    if (end == std::string::npos) end = rows.size();
+    out.push_back(rows.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
 
 class PlsqlTest : public TestDatabase {
  protected:
@@ -149,6 +163,36 @@ TEST_F(PlsqlTest, CompileErrorsOfSqlAndDependencies) {
   ASSERT_EQ(run(*hr_, "begin apply_rate; end;"), "");
   EXPECT_EQ(rows(*hr_, "select status from user_objects where object_name = 'APPLY_RATE'"), "VALID");
   EXPECT_EQ(rows(*hr_, "select balance from acct where id = 1"), "300");
+}
+
+TEST_F(PlsqlTest, CompileErrorsReachTheDictionaryWithLineAndPosition) {
+  using plsql::testing::compileErrorCases;
+  ASSERT_EQ(run(*hr_, "create or replace package k is\n  procedure p;\nend k;"), "");
+  for (const auto& c : compileErrorCases()) {
+    // Where the end of the text is depends on whether the client sends the
+    // last line break; the compiler's own test covers that case.
+    if (c.errors.front().text.find("\"end-of-file\"") != std::string::npos) continue;
+    const std::string type = c.type;
+    const std::string name = type == "PACKAGE" ? "HELLO" : type == "FUNCTION" ? "F" : type == "PACKAGE BODY" ? "K" : "P";
+    // A unit with errors is created all the same: a warning, not a failure.
+    ASSERT_EQ(run(*hr_, std::string("create or replace ") + c.source), "") << c.name;
+    std::vector<plsql::CompileError> errors;
+    for (const std::string& row : split(rows(*hr_, "select line || '|' || position || '|' || replace(text, chr(10), ' ') from user_errors "
+                                                    "where name = '" + name + "' and type = '" + type +
+                                                    "' order by sequence"))) {
+      size_t a = row.find('|'), b = row.find('|', a + 1);
+      ASSERT_NE(b, std::string::npos) << c.name << ": " << row;
+      errors.push_back({static_cast<uint32_t>(std::stoul(row.substr(0, a))),
+                        static_cast<uint32_t>(std::stoul(row.substr(a + 1, b - a - 1))), row.substr(b + 1)});
+    }
+    bool same = errors.size() == c.errors.size();
+    for (size_t i = 0; same && i < errors.size(); ++i) same = plsql::testing::matches(errors[i], c.errors[i]);
+    EXPECT_TRUE(same) << c.name << ":\n" << plsql::testing::show(errors);
+    EXPECT_EQ(rows(*hr_, "select status from user_objects where object_name = '" + name + "' and object_type = '" +
+                             type + "'"),
+              "INVALID")
+        << c.name;
+  }
 }
 
 TEST_F(PlsqlTest, BindsAndTheirErrors) {
