@@ -115,6 +115,7 @@ class Compiler {
   bool isIdentifier(size_t ahead = 0) const;
   [[noreturn]] void syntaxError(std::string_view expecting);
   void skipToStatementEnd();
+  bool atBlockEnd() const;
   void error(const Token& at, std::string text);
   void error(uint32_t line, uint32_t column, std::string text);
   std::string tokenText(const Token& t) const;

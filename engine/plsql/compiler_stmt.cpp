@@ -155,9 +155,10 @@ StmtPtr Compiler::assignmentOrCall() {
     }
     syntaxError(":= . ( @ % ;");
   }
-  // The name was already reported as undeclared: skip the rest quietly.
-  while (peek().kind != TokenKind::End && !isSymbol(";")) next();
-  acceptSymbol(";");
+  // The name was already reported as undeclared: skip the rest quietly, but
+  // not past the END of the block (a missing ';' is still a syntax error).
+  while (peek().kind != TokenKind::End && !isSymbol(";") && !atBlockEnd()) next();
+  expectSymbol(";");
   (void)op;
   return nullptr;
 }

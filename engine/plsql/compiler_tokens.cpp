@@ -120,12 +120,15 @@ void Compiler::syntaxError(std::string_view expecting) {
   throw SyntaxError{};
 }
 
+bool Compiler::atBlockEnd() const {
+  return isWord("END") && (peek(1).isSymbol(";") || isIdentifier(1) || peek(1).kind == TokenKind::End);
+}
+
 void Compiler::skipToStatementEnd() {
   // Panic mode: drop tokens up to and including the next ';' (or stop before
   // END so that the enclosing block can still close).
   while (peek().kind != TokenKind::End && !isSymbol(";")) {
-    if (isWord("END") && (peek(1).isSymbol(";") || isIdentifier(1) || peek(1).kind == TokenKind::End))
-      return;
+    if (atBlockEnd()) return;
     next();
   }
   acceptSymbol(";");
