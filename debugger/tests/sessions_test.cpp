@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QWidgetAction>
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
@@ -116,6 +118,42 @@ class SessionsTest : public QObject {
       QVERIFY2(RunSql(query, sql, error), error.c_str());
     }
     QVERIFY2(RunSql(query, "commit", error), error.c_str());
+  }
+
+  // The demo database a new user logs on to: created on the first connect,
+  // its schemas listed, every tool-bar button with its image. With
+  // VELLORO_SCREENSHOT set, the window is also saved there for a person to
+  // look at.
+  void demoDatabaseConnectsWithItsSchemasAndImages() {
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    const QByteArray previous = qgetenv("VELLORO_DATA_DIR");
+    qputenv("VELLORO_DATA_DIR", data.path().toUtf8());
+    {
+      Window window("demo", "hr", "hr");
+      window.form.resize(900, 600);
+      window.form.show();
+      window.form.btConnectClick();
+      TForm1& form = window.form;
+      QCOMPARE(form.State.load(), uint8_t(Idle));
+      QVERIFY2(window.errorBoxes.isEmpty(), qPrintable(window.errorBoxes.join('\n')));
+      const QStringList schemas = TopLevelNodes(form.TreeView1);
+      QVERIFY2(schemas.contains("HR") && schemas.contains("SCOTT"), qPrintable(schemas.join(',')));
+      QCOMPARE(form.StatusPanels[2]->text(), QStringLiteral("Connected"));
+      for (QAction* action : form.ToolBar1->actions())
+        QVERIFY2(action->isSeparator() || qobject_cast<QWidgetAction*>(action) || !action->icon().isNull(),
+                 qPrintable(action->text()));
+      // Only the debugger's preparation may fail, where DBMS_DEBUG is missing.
+      for (const QString& error : Errors(form))
+        QVERIFY2(error.contains("DBMS_DEBUG") || error.contains("ORA-06550"), qPrintable(error));
+      if (const QString shot = qEnvironmentVariable("VELLORO_SCREENSHOT"); !shot.isEmpty()) {
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::qWait(200);
+        QVERIFY(form.grab().save(shot));
+      }
+    }
+    if (previous.isEmpty()) qunsetenv("VELLORO_DATA_DIR");
+    else qputenv("VELLORO_DATA_DIR", previous);
   }
 
   void connectPreparesBothSessionsAndEndsIdle() {
