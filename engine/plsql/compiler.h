@@ -169,6 +169,7 @@ class Compiler {
   StmtPtr caseStatement();
   StmtPtr loopStatement(const Label* label);
   StmtPtr forStatement(const Label* label);
+  void loopBody(StmtList& body);
   void cursorLoopRest(const Token& start, const Token& indexTok, const std::string& index);
   StmtPtr exitOrContinue(bool isExit);
   StmtPtr gotoStatement();

@@ -129,12 +129,7 @@ StmtPtr Compiler::namedCursorLoop(const Label* label, const Token& start, const 
   recordLocal(*rec);
   loop->slot = rec->slot;
   expectWord("LOOP");
-  statementList(loop->body, {"END"});
-  popScope();
-  expectWord("END");
-  expectWord("LOOP");
-  if (isIdentifier()) next();
-  expectSymbol(";");
+  loopBody(loop->body);
   return loop;
 }
 

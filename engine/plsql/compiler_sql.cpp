@@ -133,12 +133,7 @@ StmtPtr Compiler::cursorForLoop(const Label* label, const Token& start, const To
   recordLocal(*rec);
   loop->slot = rec->slot;
   expectWord("LOOP");
-  statementList(loop->body, {"END"});
-  popScope();
-  expectWord("END");
-  expectWord("LOOP");
-  if (isIdentifier()) next();
-  expectSymbol(";");
+  loopBody(loop->body);
   return loop;
 }
 

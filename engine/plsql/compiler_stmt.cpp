@@ -237,13 +237,18 @@ StmtPtr Compiler::loopStatement(const Label* label) {
   }
   Scope* loopScope = pushScope(true);
   loopScope->loopLabel = label;
-  statementList(s->body, {"END"});
+  loopBody(s->body);
+  return s;
+}
+
+// A loop's statements up to END LOOP [label]; closes the loop's scope.
+void Compiler::loopBody(StmtList& body) {
+  statementList(body, {"END"});
   popScope();
   expectWord("END");
   expectWord("LOOP");
   if (isIdentifier()) next();
   expectSymbol(";");
-  return s;
 }
 
 // The record index and body of a cursor FOR loop, parsed and checked while the
@@ -254,12 +259,7 @@ void Compiler::cursorLoopRest(const Token& start, const Token& indexTok, const s
   rec->slot = allocateSlot(false);
   expectWord("LOOP");
   auto body = at<LoopStmt>(start);
-  statementList(body->body, {"END"});
-  popScope();
-  expectWord("END");
-  expectWord("LOOP");
-  if (isIdentifier()) next();
-  expectSymbol(";");
+  loopBody(body->body);
 }
 
 StmtPtr Compiler::forStatement(const Label* label) {
@@ -294,12 +294,7 @@ StmtPtr Compiler::forStatement(const Label* label) {
   var->slot = allocateSlot(false);
   recordLocal(*var);
   s->slot = var->slot;
-  statementList(s->body, {"END"});
-  popScope();
-  expectWord("END");
-  expectWord("LOOP");
-  if (isIdentifier()) next();
-  expectSymbol(";");
+  loopBody(s->body);
   return s;
 }
 
