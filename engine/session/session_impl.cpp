@@ -125,6 +125,7 @@ std::shared_ptr<PreparedStatement> SessionImpl::prepare(const std::string& text,
   auto prepared = std::make_shared<PreparedStatement>();
   prepared->connection = connection_;
   prepared->kind = parsed->kind;
+  prepared->command = sql::commandName(*parsed);
   prepared->schemaVersion = cacheVersion_;
   sql::Translator translator(*this);
   if (!translator.translate(*parsed, prepared->translation, error)) return nullptr;
@@ -194,6 +195,11 @@ bool SessionImpl::execute(std::string_view statement, std::vector<Bind>& binds, 
       outcome.command = "SELECT";
       outcome.rows = std::move(cursor);
       return true;
+    }
+    if (none.kind == StatementKind::Insert || none.kind == StatementKind::Update ||
+        none.kind == StatementKind::Delete) {
+      outcome.command = cached->second->command;
+      return runDml(text, none, binds, outcome, error);
     }
   }
   sql::Statement parsed;

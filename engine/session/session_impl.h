@@ -25,6 +25,7 @@ namespace engine::session {
 struct PreparedStatement {
   std::shared_ptr<storage::Connection> connection;
   sql::StatementKind kind = sql::StatementKind::Select;
+  std::string command;  // "INSERT", "SELECT"... for the client's feedback
   sql::Translation translation;
   sqlite3_stmt* stmt = nullptr;
   bool busy = false;

@@ -1,5 +1,6 @@
 #include "engine/sql/sql_functions.h"
 
+#include <charconv>
 #include <cctype>
 #include <cstring>
 #include <optional>
@@ -224,20 +225,27 @@ struct StoreSpec {
   std::string column;
 };
 
+// Runs once per stored value when SQLite drops the auxiliary data between
+// executions (a single-row INSERT), so it does not allocate.
 StoreSpec parseSpec(std::string_view text) {
   StoreSpec spec;
-  std::vector<std::string> parts;
+  std::string_view parts[7];
   size_t start = 0;
-  for (int field = 0; field < 7; ++field) {
-    size_t bar = text.find('|', start);
-    parts.emplace_back(text.substr(start, bar - start));
-    start = bar + 1;
+  for (std::string_view& part : parts) {
+    size_t bar = std::min(text.find('|', start), text.size());
+    part = text.substr(start, bar - start);
+    start = std::min(bar + 1, text.size());
   }
+  auto number = [](std::string_view digits) {
+    int value = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return value;
+  };
   spec.column = std::string(text.substr(start));
   spec.kind = parts[0].empty() ? '?' : parts[0][0];
-  spec.length = std::atoi(parts[1].c_str());
-  if (parts[2] != "*") spec.precision = std::atoi(parts[2].c_str());
-  if (parts[3] != "*") spec.scale = std::atoi(parts[3].c_str());
+  spec.length = number(parts[1]);
+  if (parts[2] != "*") spec.precision = number(parts[2]);
+  if (parts[3] != "*") spec.scale = number(parts[3]);
   spec.charSemantics = parts[4] == "C";
   spec.notNull = parts[5] == "1";
   spec.updating = parts[6] == "1";
