@@ -179,6 +179,7 @@ class Compiler {
   // ---- SQL inside PL/SQL (compiler_sql.cpp)
   StmtPtr embeddedSql(std::string what);
   StmtPtr unsupportedSql(std::string what);
+  StmtPtr dynamicSql();
   StmtPtr cursorForLoop(const Label* label, const Token& start, const Token& indexTok, const std::string& index);
   void collectSql(SqlText& out, std::vector<PlacePtr>* into, bool untilCloseParen);
   void noteStoredUnitInSql(const Token& t);

@@ -80,6 +80,13 @@ StmtPtr Compiler::unsupportedSql(std::string what) {
 
 StmtPtr Compiler::embeddedSql(std::string what) {
   Token start = peek();
+  if (start.isWord("EXECUTE")) {
+    bool plain = true;  // no bulk binds, RETURNING or OUT binds yet
+    for (size_t i = pos_; i < tokens_.size() && !tokens_[i].isSymbol(";"); ++i)
+      plain = plain && !tokens_[i].isWord("BULK") && !tokens_[i].isWord("RETURNING") && !tokens_[i].isWord("RETURN") &&
+              !tokens_[i].isWord("OUT");
+    return plain ? dynamicSql() : unsupportedSql(std::move(what));
+  }
   bool runnable = runnableSql(start, peek(1));
   // Forms that need more than a plain statement (bulk binds, RETURNING INTO,
   // WHERE CURRENT OF) wait for their own support.
@@ -103,6 +110,32 @@ StmtPtr Compiler::embeddedSql(std::string what) {
   if (columns && s->query && !s->into.empty() && !(s->into.size() == 1 && s->into[0]->type->base == BaseType::Record)) {
     if (s->into.size() < columns->size()) error(start, "PL/SQL: ORA-00913: too many values");
     if (s->into.size() > columns->size()) error(start, "PL/SQL: ORA-00947: not enough values");
+  }
+  expectSymbol(";");
+  return s;
+}
+
+StmtPtr Compiler::dynamicSql() {
+  Token start = next();
+  expectWord("IMMEDIATE");
+  auto s = at<DynamicSql>(start);
+  Token textTok = peek();
+  s->text = expression();
+  if (s->text->type->base == BaseType::Boolean || s->text->type->base == BaseType::Record ||
+      s->text->type->base == BaseType::Collection)
+    error(textTok, "PLS-00382: expression is of wrong type");
+  if (acceptWord("INTO")) {
+    do {
+      Token target = peek();
+      ExprPtr e = nameExpression(false, nullptr);
+      if (PlacePtr p = placeFor(e, target)) s->into.push_back(std::move(p));
+    } while (acceptSymbol(","));
+  }
+  if (acceptWord("USING")) {
+    do {
+      acceptWord("IN");
+      s->values.push_back(expression());
+    } while (acceptSymbol(","));
   }
   expectSymbol(";");
   return s;

@@ -28,27 +28,6 @@ bool fetchRow(Interp& in, OpenCursorState& state, std::vector<types::Value>& row
   return true;
 }
 
-bool assignRow(Interp& in, const std::vector<PlacePtr>& into, std::vector<types::Value>& row) {
-  if (into.size() == 1 && into[0]->type->base == BaseType::Record) {
-    Value record;
-    if (!rowToRecord(in, *into[0]->type, row, record)) return false;
-    Value* target = into[0]->locate(in, true);
-    if (target == nullptr) return false;
-    *target = std::move(record);
-    return true;
-  }
-  if (into.size() != row.size())
-    return in.raiseText(6504, "ORA-06504: PL/SQL: Return types of Result Set variables or query do not match");
-  for (size_t i = 0; i < row.size(); ++i) {
-    Value v = fromShared(row[i]);
-    if (!coerce(in, *into[i]->type, v)) return false;
-    Value* target = into[i]->locate(in, true);
-    if (target == nullptr) return false;
-    *target = std::move(v);
-  }
-  return true;
-}
-
 void closeState(Interp& in, Value& slot) {
   if (slot.tag() == Tag::Int) in.session.cursors.erase(slot.asInt());
   slot.setNull();

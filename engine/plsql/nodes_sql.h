@@ -22,8 +22,20 @@ struct SqlText {
   bool run(Interp& in, std::unique_ptr<SqlRows>& rows, int64_t& rowsAffected) const;
 };
 
+// EXECUTE IMMEDIATE text [INTO targets] [USING values]: the USING values go
+// to the text's placeholders by position, one per distinct name.
+struct DynamicSql final : Stmt {
+  ExprPtr text;
+  std::vector<PlacePtr> into;
+  std::vector<ExprPtr> values;
+  Flow exec(Interp& in) const override;
+};
+
 // A record of `type` from a row, field by field in select-list order.
 bool rowToRecord(Interp& in, const Type& type, std::vector<types::Value>& row, Value& out);
+
+// Puts a row into INTO targets: one record, or one scalar per column.
+bool assignRow(Interp& in, const std::vector<PlacePtr>& into, std::vector<types::Value>& row);
 
 struct SqlStatement final : Stmt {
   SqlText sql;

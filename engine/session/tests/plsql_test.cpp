@@ -132,6 +132,31 @@ end;)"),
             "1 ann\nalready open\nclosed\ninvalid cursor\nsum of ids 3");
 }
 
+TEST_F(PlsqlTest, DynamicSql) {
+  EXPECT_EQ(output(*hr_, R"(declare
+  n number;
+  t varchar2(30) := 'dyn_t';
+begin
+  execute immediate 'create table ' || t || ' (id number, name varchar2(10))';
+  execute immediate 'insert into dyn_t values (:a, :b)' using 1, 'one';
+  execute immediate 'insert into dyn_t values (:a, :b)' using 2.5, 'two';
+  dbms_output.put_line('rows ' || sql%rowcount);
+  execute immediate 'select sum(id) from dyn_t where id >= :lo' into n using 1;
+  dbms_output.put_line('sum ' || n);
+  execute immediate 'begin dbms_output.put_line(''nested''); end;';
+  execute immediate 'drop table dyn_t';
+  begin
+    execute immediate 'drop table dyn_t';
+  exception when others then dbms_output.put_line(sqlcode);
+  end;
+  begin
+    execute immediate 'select 1 from dual where :a = :b' into n using 1;
+  exception when others then dbms_output.put_line(sqlerrm);
+  end;
+end;)"),
+            "rows 1\nsum 3.5\nnested\n-942\nORA-01008: not all variables bound");
+}
+
 TEST_F(PlsqlTest, AFailingBlockUndoesItsChangesAndABlockWithoutDmlTakesNoLock) {
   ASSERT_EQ(run(*hr_, "insert into acct values (10, 'kept', 1)"), "");
   std::string failure = run(*hr_, "begin insert into acct values (11, 'gone', 1); raise_application_error(-20001, 'no'); end;");
