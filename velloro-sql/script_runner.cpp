@@ -146,6 +146,11 @@ void ScriptRunner::RunCommand(const std::string& command, const std::string& fol
     } else {
       out_ << "SP2-0158: unknown SHOW option \"" << WithoutSemicolon(arguments) << "\"\n";
     }
+  } else if (Abbreviates(word, "VARIABLE", 3)) {
+    const std::string message = statements_.Variables().Variable(WithoutSemicolon(arguments));
+    if (!message.empty()) out_ << message << '\n';
+  } else if (Abbreviates(word, "PRINT", 3)) {
+    statements_.Variables().Print(WithoutSemicolon(arguments), out_);
   } else if (word == "WHENEVER") {
     Whenever(WithoutSemicolon(arguments));
   } else if (word == "EXIT" || word == "QUIT") {

@@ -57,6 +57,14 @@ bool StatementRunner::Run(const std::string& text, int& errorCode) {
 
   query_.DeleteVariables();
   query_.SetSql(text);
+  // A unit's source may name :NEW and :OLD; those are not the client's.
+  if (!CreatedUnit(text)) {
+    const std::string undeclared = variables_.Bind(query_, text);
+    if (!undeclared.empty()) {
+      out_ << undeclared << '\n';
+      return false;
+    }
+  }
   if (!query_.Execute()) {
     const std::string error = session_.LastError();
     errorCode = ErrorCode(error);
@@ -66,6 +74,7 @@ bool StatementRunner::Run(const std::string& text, int& errorCode) {
     return false;
   }
 
+  if (!CreatedUnit(text)) variables_.ReadBack(query_, text);
   const std::string command = query_.Command();
   if (query_.ColumnCount() > 0 || command == "SELECT") {
     std::string fetchError;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "db/ioa.h"
+#include "velloro-sql/bind_variables.h"
 #include "velloro-sql/created_unit.h"
 #include "velloro-sql/settings.h"
 
@@ -30,6 +31,7 @@ class StatementRunner {
   // Sends DBMS_OUTPUT lines to `stream` instead of the client's output, so
   // that they can be compared alone.
   void SetServerOutputStream(std::ostream* stream) { serverOutput_ = stream; }
+  BindVariables& Variables() { return variables_; }
 
  private:
   bool Connected() const;
@@ -43,6 +45,7 @@ class StatementRunner {
   TOracleQuery output_;
   std::optional<StoredUnit> lastUnit_;
   std::ostream* serverOutput_ = nullptr;
+  BindVariables variables_;
 };
 
 }  // namespace vsql

@@ -76,6 +76,27 @@ TEST_F(CliTest, PrintsServerOutputAfterEachCall) {
   EXPECT_EQ(output.find("hidden"), std::string::npos) << output;
 }
 
+TEST_F(CliTest, BindVariablesCarryValuesInAndOutOfStatements) {
+  std::string output;
+  EXPECT_EQ(RunScript("variable r number\nvariable s varchar2(12)\n"
+                      "exec :s := 'Ada Lovelace'; :r := length(:s) / 8\n"
+                      "print r s\n"
+                      "select upper(:s) shout from dual;\n"
+                      "print nosuch\nvariable 9x number\nvariable v varchar2\n"
+                      "begin :undeclared := 1; end;\n/\n",
+                      output),
+            0)
+      << output;
+  EXPECT_NE(output.find("         R\n----------\n       1.5\n\n\nS\n------------\nAda Lovelace\n"),
+            std::string::npos)
+      << output;
+  EXPECT_NE(output.find("ADA LOVELACE"), std::string::npos) << output;
+  EXPECT_NE(output.find("SP2-0552: Bind variable \"NOSUCH\" not declared."), std::string::npos) << output;
+  EXPECT_NE(output.find("SP2-0553: Illegal variable name \"9x\"."), std::string::npos) << output;
+  EXPECT_NE(output.find("Usage: VAR[IABLE]"), std::string::npos) << output;
+  EXPECT_NE(output.find("SP2-0552: Bind variable \"UNDECLARED\" not declared."), std::string::npos) << output;
+}
+
 TEST_F(CliTest, ErrorsAreShownAndTheScriptGoesOnUnlessToldToExit) {
   std::string output;
   EXPECT_EQ(RunScript("select * from no_such_table;\nprompt still here\n", output), 0) << output;
