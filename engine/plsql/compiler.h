@@ -183,6 +183,7 @@ class Compiler {
   StmtPtr cursorForLoop(const Label* label, const Token& start, const Token& indexTok, const std::string& index);
   void collectSql(SqlText& out, std::vector<PlacePtr>* into, bool untilCloseParen);
   void noteStoredUnitInSql(const Token& t);
+  void noteTable(const std::vector<std::string>& name);
   bool refersToPlsql(const Token& t, const std::set<std::string>& columns);
   std::set<std::string> sqlColumnNames(size_t from);
   TypeRef tableAttributeType(const std::vector<std::pair<std::string, Token>>& parts, const std::string& attribute);

@@ -5,6 +5,8 @@
 // statement names is the column, even when a PL/SQL variable has that name.
 #include "engine/plsql/compiler.h"
 
+#include <algorithm>
+
 namespace engine::plsql {
 namespace {
 
@@ -214,7 +216,9 @@ std::set<std::string> Compiler::sqlColumnNames(size_t from) {
     std::vector<std::string> name{tokens_[i + 1].text};
     if (i + 3 < tokens_.size() && tokens_[i + 2].isSymbol(".") && isWordLike(tokens_[i + 3]))
       name.push_back(tokens_[i + 3].text);
-    for (TableColumn& c : options_.resolver->tableColumns(options_.owner, name)) columns.insert(std::move(c.name));
+    std::vector<TableColumn> found = options_.resolver->tableColumns(options_.owner, name);
+    if (!found.empty()) noteTable(name);
+    for (TableColumn& c : found) columns.insert(std::move(c.name));
   }
   return columns;
 }
@@ -233,6 +237,14 @@ bool Compiler::refersToPlsql(const Token& t, const std::set<std::string>& column
   auto it = s->unit->exports.find(peek(2).text);
   return it != s->unit->exports.end() &&
          (it->second->kind == SymbolKind::Variable || it->second->kind == SymbolKind::Constant);
+}
+
+// The unit depends on a table or view its SQL or declarations use.
+void Compiler::noteTable(const std::vector<std::string>& name) {
+  std::pair<std::string, std::string> key =
+      name.size() == 1 ? std::make_pair(options_.owner, name[0]) : std::make_pair(name[0], name[1]);
+  auto& tables = unit_->tables;
+  if (std::find(tables.begin(), tables.end(), key) == tables.end()) tables.push_back(std::move(key));
 }
 
 // A stored function (or a package) that the SQL calls: the unit depends on

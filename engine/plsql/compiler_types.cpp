@@ -132,6 +132,7 @@ TypeRef Compiler::tableAttributeType(const std::vector<std::pair<std::string, To
   for (size_t i = 0; i < tableParts; ++i) table.push_back(parts[i].first);
   std::vector<TableColumn> columns = options_.resolver->tableColumns(options_.owner, table);
   if (columns.empty()) return nullptr;
+  noteTable(table);
   if (attribute == "ROWTYPE") {
     auto record = std::make_shared<Type>();
     record->base = BaseType::Record;

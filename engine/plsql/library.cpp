@@ -49,18 +49,17 @@ void Library::changed(const std::string& owner, const std::string& name, bool sp
     grew = false;
     for (const auto& [key, unit] : cache_) {
       if (dropped.count(key) != 0) continue;
-      for (const auto& dep : unit->dependsOn) {
-        Key depKey{dep->identity.owner, dep->identity.name};
-        if (dropped.count(depKey) != 0) {
-          dropped.insert(key);
-          grew = true;
-          if (specChanged) {
-            catalog_.markInvalid(key.first, key.second, unit->identity.type);
-            if (unit->kind == UnitKind::Package && unit->package && unit->package->hasBody)
-              catalog_.markInvalid(key.first, key.second, "PACKAGE BODY");
-          }
-          break;
-        }
+      bool affected = false;
+      for (const auto& table : unit->tables) affected = affected || dropped.count(table) != 0;
+      for (const auto& dep : unit->dependsOn)
+        affected = affected || dropped.count(Key{dep->identity.owner, dep->identity.name}) != 0;
+      if (!affected) continue;
+      dropped.insert(key);
+      grew = true;
+      if (specChanged) {
+        catalog_.markInvalid(key.first, key.second, unit->identity.type);
+        if (unit->kind == UnitKind::Package && unit->package && unit->package->hasBody)
+          catalog_.markInvalid(key.first, key.second, "PACKAGE BODY");
       }
     }
   }
@@ -97,6 +96,13 @@ std::vector<UnitIdentity> Library::dependencies(const std::string& owner, const 
   auto it = cache_.find(Key{owner, name});
   if (it == cache_.end()) return out;
   for (const auto& dep : it->second->dependsOn) out.push_back(dep->identity);
+  for (const auto& [tableOwner, table] : it->second->tables) {
+    UnitIdentity id;
+    id.owner = tableOwner;
+    id.name = table;
+    id.type = "TABLE";
+    out.push_back(std::move(id));
+  }
   return out;
 }
 

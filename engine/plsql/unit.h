@@ -61,6 +61,7 @@ struct CompiledUnit {
   std::vector<CompileError> errors;                  // spec / unit errors
   std::vector<CompileError> bodyErrors;              // package body errors
   std::vector<std::shared_ptr<const CompiledUnit>> dependsOn;
+  std::vector<std::pair<std::string, std::string>> tables;  // owner, name of the tables and views its SQL uses
   bool valid() const { return errors.empty(); }
   bool bodyValid() const { return bodyErrors.empty(); }
 };

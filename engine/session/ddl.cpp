@@ -33,6 +33,7 @@ bool SessionImpl::runDdl(const sql::Statement& s, Outcome& outcome, Error& error
   if (!exec("BEGIN IMMEDIATE", error)) return false;
   inTransaction_ = true;
   bool ok = ddlBody(s, outcome, error);
+  if (ok) tableChanged(s);
   if (ok) {
     ok = exec("COMMIT", error);
   }

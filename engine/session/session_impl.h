@@ -113,6 +113,7 @@ class SessionImpl final : public Session,
   bool dropObject(const sql::Statement& s, Error& error);
   bool createUnit(const sql::Statement& s, Outcome& outcome, Error& error);
   bool compileUnit(const UnitKey& unit, bool debug, Outcome& outcome, Error& error);
+  void tableChanged(const sql::Statement& s);
   bool createUser(const sql::Statement& s, Error& error);
   bool runBlock(const std::string& text, std::vector<Bind>& binds, Outcome& outcome, Error& error);
   std::string owner(const std::vector<std::string>& name) const {

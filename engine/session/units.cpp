@@ -55,6 +55,15 @@ bool SessionImpl::createUnit(const sql::Statement& s, Outcome& outcome, Error& e
   return compileUnit(unit, plsqlDebug_, outcome, error);
 }
 
+void SessionImpl::tableChanged(const sql::Statement& s) {
+  const bool changesTable = s.kind == sql::StatementKind::AlterTable || s.kind == sql::StatementKind::CreateView ||
+                            (s.kind == sql::StatementKind::Drop && (s.objectType == "TABLE" || s.objectType == "VIEW"));
+  ProceduralLanguage* language = database_->language();
+  if (!changesTable || !language || s.table.empty()) return;
+  // The units whose SQL uses it become INVALID and compile again on next use.
+  language->dropped(*this, UnitKey{owner(s.table), s.table.back(), "TABLE"});
+}
+
 bool SessionImpl::compileUnit(const UnitKey& unit, bool debug, Outcome& outcome, Error& error) {
   ProceduralLanguage* language = database_->language();
   if (!language) {

@@ -190,6 +190,24 @@ TEST_F(PlsqlTest, CompileErrorsOfSqlAndDependencies) {
   EXPECT_EQ(rows(*hr_, "select balance from acct where id = 1"), "300");
 }
 
+TEST_F(PlsqlTest, UnitsUsingATableFollowItsChanges) {
+  ASSERT_EQ(run(*hr_, "create or replace procedure count_accounts is n number; begin select count(*) into n from acct; end;"),
+            "");
+  ASSERT_EQ(run(*hr_, "create or replace function owner_of(p acct.id%type) return acct.owner%type is begin return null; end;"),
+            "");
+  const std::string statuses = "select object_name || ' ' || status from user_objects where object_type in "
+                               "('PROCEDURE', 'FUNCTION') order by 1";
+  EXPECT_EQ(rows(*hr_, statuses), "COUNT_ACCOUNTS VALID\nOWNER_OF VALID");
+  ASSERT_EQ(run(*hr_, "alter table acct add (opened date)"), "");
+  EXPECT_EQ(rows(*hr_, statuses), "COUNT_ACCOUNTS INVALID\nOWNER_OF INVALID");
+  ASSERT_EQ(run(*hr_, "begin count_accounts; end;"), "");  // compiles again on use
+  EXPECT_EQ(rows(*hr_, statuses), "COUNT_ACCOUNTS VALID\nOWNER_OF INVALID");
+  ASSERT_EQ(run(*hr_, "drop table acct"), "");
+  const std::string failure = run(*hr_, "begin count_accounts; end;");
+  EXPECT_EQ(failure.substr(0, failure.find("\nORA-06550", 10)),
+            "ORA-06550: line 1, column 7:\nPLS-00905: object HR.COUNT_ACCOUNTS is invalid");
+}
+
 TEST_F(PlsqlTest, CompileErrorsReachTheDictionaryWithLineAndPosition) {
   using plsql::testing::compileErrorCases;
   ASSERT_EQ(run(*hr_, "create or replace package k is\n  procedure p;\nend k;"), "");
