@@ -248,6 +248,7 @@ ExprPtr Compiler::callRoutine(const std::vector<Routine*>& overloads, std::vecto
     call->site.routine = r;
     call->site.hops = hopsTo(*r);
     call->site.args = std::move(bound);
+    call->site.optimise();
     *statementOut = std::move(call);
     return nullptr;
   }
@@ -259,6 +260,7 @@ ExprPtr Compiler::callRoutine(const std::vector<Routine*>& overloads, std::vecto
   call->site.routine = r;
   call->site.hops = hopsTo(*r);
   call->site.args = std::move(bound);
+  call->site.optimise();
   return call;
 }
 

@@ -354,6 +354,7 @@ StmtPtr Compiler::returnStatement() {
              s->value->type->base != BaseType::Any && r->returnType->base != BaseType::Any)
       error(valueTok, "PLS-00382: expression is of wrong type");
     s->type = isFunction ? r->returnType : nullptr;
+    s->optimise();
   } else if (isFunction) {
     error(start, "PLS-00503: RETURN <value> statement required for this return from function");
   }

@@ -3,8 +3,16 @@
 #include "engine/plsql/convert.h"
 #include "engine/plsql/interp.h"
 #include "engine/plsql/nodes_data.h"
+#include "engine/plsql/nodes_ops.h"
 
 namespace engine::plsql {
+
+void CallSite::optimise() {
+  for (Argument& a : args) {
+    auto* arith = dynamic_cast<const Arith*>(a.value.get());
+    if (arith != nullptr && arith->pure) a.arith = arith;
+  }
+}
 
 bool CallSite::perform(Interp& in) const {
   const Routine& r = *routine;
@@ -23,9 +31,13 @@ bool CallSite::perform(Interp& in) const {
       defaults |= uint64_t{1} << i;
       continue;
     }
+    int64_t n;
     switch (p.mode) {
       case ParamMode::In:
-        ok = a.value->eval(in, slots[p.slot]) && coerceFast(in, *p.type, slots[p.slot]);
+        if (a.arith != nullptr && a.arith->integerResult(in, n) && integerFits(*p.type, n))
+          slots[p.slot].setInt(n);
+        else
+          ok = a.value->eval(in, slots[p.slot]) && coerceFast(in, *p.type, slots[p.slot]);
         break;
       case ParamMode::Out:
         slots[p.slot] = initialValue(*p.type);

@@ -11,16 +11,22 @@
 
 namespace engine::plsql {
 
+struct Arith;
+
 struct Argument {
   ExprPtr value;   // IN, and the value read for IN OUT
   PlacePtr place;  // OUT and IN OUT: where the result goes back
   bool useDefault = false;
+  const Arith* arith = nullptr;  // value, when it is pure arithmetic (see optimise)
 };
 
 struct CallSite {
   const Routine* routine = nullptr;
   int hops = -1;  // static links from the caller to the callee's outer frame; -1 none
   std::vector<Argument> args;
+  // After the arguments are bound: integer arguments such as n - 1 then go
+  // into the callee's slots without building a value.
+  void optimise();
   bool perform(Interp& in) const;
 };
 

@@ -120,6 +120,12 @@ bool Arith::integerResult(const Interp& in, int64_t& r) const {
 bool Arith::eval(Interp& in, Value& out) const {
   int64_t r;
   if (pure && integerResult(in, r)) return out.setInt(r), true;
+  return evalOperands(in, out);
+}
+
+// Kept out of eval() so that the integer path does not pay for its frame.
+[[gnu::noinline]] bool Arith::evalOperands(Interp& in, Value& out) const {
+  int64_t r;
   Value sa, sb;
   const Value *a, *b;
   if (!readOperands(in, *left, lhs, *right, rhs, sa, sb, a, b)) return false;
@@ -216,6 +222,10 @@ bool Compare::eval(Interp& in, Value& out) const {
   int64_t x, y;
   if (pure && leftInt.read(in, lhs, x) && rightInt.read(in, rhs, y))
     return out.setBool(compared(op, x < y ? -1 : (x > y ? 1 : 0))), true;
+  return evalOperands(in, out);
+}
+
+[[gnu::noinline]] bool Compare::evalOperands(Interp& in, Value& out) const {
   Value sa, sb;
   const Value *a, *b;
   if (!readOperands(in, *left, lhs, *right, rhs, sa, sb, a, b)) return false;

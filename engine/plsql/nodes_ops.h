@@ -50,6 +50,7 @@ struct Arith final : Expr {
   bool integerResult(const Interp& in, int64_t& r) const;
 
  private:
+  bool evalOperands(Interp& in, Value& out) const;
   bool general(Interp& in, const Value& a, const Value& b, Value& out) const;
   bool dateArithmetic(Interp& in, const Value& a, const Value& b, Value& out) const;
 };
@@ -78,6 +79,9 @@ struct Compare final : Expr {
   bool pure = false;
   void optimise();
   bool eval(Interp& in, Value& out) const override;
+
+ private:
+  bool evalOperands(Interp& in, Value& out) const;
 };
 
 struct Logic final : Expr {

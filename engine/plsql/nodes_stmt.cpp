@@ -177,10 +177,25 @@ Flow NullStmt::exec(Interp& in) const {
   return Flow::Normal;
 }
 
+void ReturnStmt::optimise() {
+  if (auto* local = dynamic_cast<const LocalRead*>(value.get())) slot = local->slot;
+  auto* a = dynamic_cast<const Arith*>(value.get());
+  if (a != nullptr && a->pure) arith = a;
+}
+
 Flow ReturnStmt::exec(Interp& in) const {
   in.onStatement(this);
   if (value) {
-    if (!value->eval(in, in.result)) return Flow::Raise;
+    int64_t r;
+    if (arith != nullptr && arith->integerResult(in, r) && (!type || integerFits(*type, r))) {
+      in.result.setInt(r);
+      return Flow::Return;
+    }
+    if (slot >= 0) {
+      in.result = in.frame->slots[slot];
+    } else if (!value->eval(in, in.result)) {
+      return Flow::Raise;
+    }
     if (type && !coerceFast(in, *type, in.result)) return Flow::Raise;
   }
   return Flow::Return;

@@ -105,6 +105,11 @@ struct NullStmt final : Stmt {
 struct ReturnStmt final : Stmt {
   ExprPtr value;  // functions only
   TypeRef type;
+  // Set by optimise(): the value is a local (copied without a node call) or
+  // pure arithmetic (an integer result is stored without a value).
+  int slot = -1;
+  const Arith* arith = nullptr;
+  void optimise();
   Flow exec(Interp& in) const override;
 };
 
