@@ -150,6 +150,17 @@ PackageState* Interp::packageState(const Package* pkg) {
     raiseText(4063, pkg->invalidError);
     return nullptr;
   }
+  if (PackageState* known = session.findPackage(pkg); known != nullptr && known->initialized) return known;
+  // First use of this compilation of the package in the session.
+  if (session.discardEarlierVersion(pkg)) {
+    const std::string name = "\"" + pkg->spec.owner + "." + pkg->spec.name + "\"";
+    const std::string kind = pkg->hasBody ? "package body " : "package ";
+    raiseText(4068, "ORA-04068: existing state of packages has been discarded");
+    error.keptErrors = {"ORA-04061: existing state of " + kind + name + " has been invalidated",
+                        "ORA-04065: not executed, altered or dropped " + kind + name,
+                        "ORA-06508: PL/SQL: could not find program unit being called: " + name};
+    return nullptr;
+  }
   PackageState& state = session.package(pkg);
   if (state.initialized) return &state;
   state.initialized = true;  // set first: a package may refer to itself while initialising

@@ -51,12 +51,36 @@ class SessionState {
     }
     return *slot;
   }
+  PackageState* findPackage(const Package* code) {
+    auto it = packages_.find(code);
+    return it == packages_.end() ? nullptr : it->second.get();
+  }
+  // True once when this session held state of an earlier compilation of the
+  // same package: that state is discarded, and Oracle reports ORA-04068 to
+  // the call that finds it so. Packages without variables have no state.
+  bool discardEarlierVersion(const Package* code) {
+    const std::string key = code->spec.owner + "." + code->spec.name;
+    auto it = versions_.find(key);
+    if (it == versions_.end()) {
+      versions_.emplace(key, code->shared_from_this());
+      return false;
+    }
+    std::shared_ptr<const Package> earlier = it->second.lock();
+    it->second = code->shared_from_this();
+    if (!earlier || earlier.get() == code) return false;
+    auto state = packages_.find(earlier.get());
+    if (state == packages_.end()) return false;
+    const bool hadState = !state->second->slots.empty();
+    packages_.erase(state);
+    return hadState;
+  }
   // Forgets a package's state (after the package was recompiled or dropped).
   void discardPackage(const Package* code) { packages_.erase(code); }
   void discardAllPackages() { packages_.clear(); }
 
  private:
   std::unordered_map<const Package*, std::unique_ptr<PackageState>> packages_;
+  std::unordered_map<std::string, std::weak_ptr<const Package>> versions_;  // "OWNER.NAME" -> code in use
 };
 
 }  // namespace engine::plsql

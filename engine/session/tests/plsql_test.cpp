@@ -73,6 +73,26 @@ TEST_F(PlsqlTest, StoredUnitsCompileIntoTheCatalogAndRunFromSql) {
             "ERROR: ORA-20002: refused 2\nORA-06512: at \"HR.REFUSE\", line 3");
 }
 
+TEST_F(PlsqlTest, RecompilingAPackageDiscardsItsStateOnceWithOraclesErrors) {
+  ASSERT_EQ(run(*hr_, "create or replace package tally is n number := 0; procedure bump; end;"), "");
+  ASSERT_EQ(run(*hr_, "create or replace package body tally is procedure bump is begin n := n + 1; end; end;"), "");
+  ASSERT_EQ(run(*hr_, "begin tally.bump; tally.bump; end;"), "");
+  ASSERT_EQ(run(*hr_, "alter package tally compile debug"), "");
+  EXPECT_EQ(run(*hr_, "begin tally.bump; end;"),
+            "ORA-04068: existing state of packages has been discarded\n"
+            "ORA-04061: existing state of package body \"HR.TALLY\" has been invalidated\n"
+            "ORA-04065: not executed, altered or dropped package body \"HR.TALLY\"\n"
+            "ORA-06508: PL/SQL: could not find program unit being called: \"HR.TALLY\"\n"
+            "ORA-06512: at line 1");
+  // The next call starts from fresh state; a package without variables never fails so.
+  EXPECT_EQ(output(*hr_, "begin tally.bump; dbms_output.put_line(tally.n); end;"), "1");
+  ASSERT_EQ(run(*hr_, "create or replace package stateless is function one return number; end;"), "");
+  ASSERT_EQ(run(*hr_, "create or replace package body stateless is function one return number is begin return 1; end; end;"), "");
+  EXPECT_EQ(rows(*hr_, "select stateless.one from dual"), "1");
+  ASSERT_EQ(run(*hr_, "alter package stateless compile"), "");
+  EXPECT_EQ(rows(*hr_, "select stateless.one from dual"), "1");
+}
+
 TEST_F(PlsqlTest, SqlInsideBlocks) {
   EXPECT_EQ(output(*hr_, R"(declare
   owner varchar2(20) := 'shadowed';
