@@ -60,9 +60,15 @@ int RaisedError::sqlcode() const {
 }
 
 std::string oraPrefix(int code) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "ORA-%05d", code);
-  return buf;
+  // Every RAISE_APPLICATION_ERROR formats one: no printf on that path.
+  if (code < 0) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "ORA-%05d", code);
+    return buf;
+  }
+  std::string digits = std::to_string(code);
+  if (digits.size() < 5) digits.insert(0, 5 - digits.size(), '0');
+  return "ORA-" + digits;
 }
 
 std::string oracleMessage(int code, std::string_view detail) {

@@ -1,5 +1,6 @@
 #include "engine/plsql/nodes_ops.h"
 
+#include "engine/plsql/builtins.h"
 #include "engine/plsql/convert.h"
 #include "engine/plsql/interp.h"
 #include "engine/plsql/nodes_data.h"
@@ -165,14 +166,25 @@ bool Negate::eval(Interp& in, Value& out) const {
 }
 
 void Concat::optimise() {
-  lhs.bind(*left);
-  rhs.bind(*right);
+  static const BuiltinFn toChar = scalarBuiltin("TO_CHAR");
+  auto textOf = [](const Expr* e) {
+    auto* call = dynamic_cast<const BuiltinCall*>(e);
+    return call != nullptr && call->fn == toChar && call->args.size() == 1 && call->args[0].value
+               ? call->args[0].value.get()
+               : e;
+  };
+  leftText = textOf(left.get());
+  rightText = textOf(right.get());
+  lhs.bind(*leftText);
+  rhs.bind(*rightText);
 }
 
 bool Concat::eval(Interp& in, Value& out) const {
   Value sa, sb;
   const Value *a, *b;
-  if (!readOperands(in, *left, lhs, *right, rhs, sa, sb, a, b)) return false;
+  if (!readOperands(in, leftText != nullptr ? *leftText : *left, lhs, rightText != nullptr ? *rightText : *right,
+                    rhs, sa, sb, a, b))
+    return false;
   std::string text;
   if (a->tag() == Tag::Str && b->tag() == Tag::Str) {
     text.reserve(a->asStr().size() + b->asStr().size());

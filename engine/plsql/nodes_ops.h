@@ -62,7 +62,11 @@ struct Negate final : Expr {
 
 struct Concat final : Expr {
   ExprPtr left, right;
-  OperandRef lhs, rhs;  // set by optimise()
+  // Set by optimise(): operands read in place, and what is evaluated for
+  // each side: the operand, or x of TO_CHAR(x), whose text is the same.
+  OperandRef lhs, rhs;
+  const Expr* leftText = nullptr;
+  const Expr* rightText = nullptr;
   void optimise();
   bool eval(Interp& in, Value& out) const override;
 };

@@ -22,6 +22,7 @@ BEGIN
   s := 'a';
   DBMS_OUTPUT.PUT_LINE(s || bump() || s); -- expect: a1changed
   DBMS_OUTPUT.PUT_LINE(NVL(TO_CHAR(z + 1), 'null') || ' ' || CASE WHEN z < 2 THEN 'lt' ELSE 'not lt' END); -- expect: null not lt
+  DBMS_OUTPUT.PUT_LINE('n=' || TO_CHAR(z) || '|' || TO_CHAR(1.50) || TO_CHAR('t') || TO_CHAR(-7)); -- expect: n=|1.5t-7
   DBMS_OUTPUT.PUT_LINE(MOD(7, -3) || ' ' || MOD(7, 0) || ' ' || MOD(-7, -3) || ' ' || (7 / 2) || ' ' || (-8 / 2)); -- expect: 1 7 -1 3.5 -4
   x := 2147483647;
   x := x - 1 + 1;
@@ -30,4 +31,4 @@ BEGIN
 END;
 /
 -- expect error: ORA-01426: numeric overflow
--- expect error: ORA-06512: at line 26
+-- expect error: ORA-06512: at line 27
