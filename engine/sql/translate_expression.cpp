@@ -115,6 +115,7 @@ Translator::Sql Translator::comparison(const std::string& op, const Expr& left, 
 }
 
 Translator::Sql Translator::column(const Expr& e, const Scope& scope) {
+  if (e.outerJoin && !outerJoinMarkers_) fail(30563, "ORA-30563: outer join operator (+) is not allowed here");
   const auto& path = e.path;
   for (const Scope* s = &scope; s; s = s->outer) {
     for (const Source& source : s->sources) {

@@ -248,8 +248,15 @@ Translator::QueryResult Translator::queryBlock(const Select& select, const Scope
   if (select.connectBy || select.startWith) fail(3001, "ORA-03001: unimplemented feature");
   Scope scope;
   scope.outer = outer;
+  std::vector<std::string> fromItems;
+  std::vector<size_t> firstSource;
+  for (const TableRef& ref : select.from) {
+    firstSource.push_back(scope.sources.size());
+    fromItems.push_back(fromItem(ref, scope));
+  }
+  firstSource.push_back(scope.sources.size());
   std::string from;
-  for (const TableRef& ref : select.from) from += (from.empty() ? "" : ", ") + fromItem(ref, scope);
+  for (const std::string& item : fromItems) from += (from.empty() ? "" : ", ") + item;
 
   QueryResult result;
   std::string items;
@@ -285,11 +292,6 @@ Translator::QueryResult Translator::queryBlock(const Select& select, const Scope
     addItem(value.text, name, value.kind);
   }
 
-  ExprPtr where;
-  if (select.where) {
-    // The WHERE clause is consumed by the ROWNUM split; work on a private copy.
-    where = std::make_unique<Expr>();
-  }
   int64_t limit = -1;
   std::string whereSql;
   if (select.where) {
@@ -297,7 +299,15 @@ Translator::QueryResult Translator::queryBlock(const Select& select, const Scope
     auto& mutableWhere = const_cast<ExprPtr&>(select.where);
     ExprPtr taken = std::move(mutableWhere);
     takeRownumLimit(taken, limit);
-    if (taken) whereSql = expr(*taken, scope).text;
+    try {
+      if (taken && hasOuterJoinMarker(*taken))
+        from = outerJoins(select, fromItems, firstSource, *taken, scope, whereSql);
+      else if (taken)
+        whereSql = expr(*taken, scope).text;
+    } catch (...) {
+      mutableWhere = std::move(taken);
+      throw;
+    }
     mutableWhere = std::move(taken);
   }
 

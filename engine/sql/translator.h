@@ -72,6 +72,12 @@ class Translator {
   std::string fromItem(const TableRef& ref, Scope& scope);
   Source tableSource(const std::vector<std::string>& name, const std::string& alias,
                      std::string& sqlName);
+  std::string outerJoins(const Select& select, const std::vector<std::string>& items,
+                         const std::vector<size_t>& firstSource, const Expr& where, Scope& scope,
+                         std::string& whereSql);
+  int localSource(const Expr& column, const Scope& scope) const;
+  void markedColumns(const Expr& e, bool underOr, std::vector<const Expr*>& marked,
+                     std::vector<const Expr*>& plain) const;
   Sql expr(const Expr& e, const Scope& scope);
   Sql column(const Expr& e, const Scope& scope);
   Sql function(const Expr& e, const Scope& scope);
@@ -90,7 +96,10 @@ class Translator {
   std::map<std::string, int> bindIndex_;
   std::map<std::string, QueryResult> ctes_;
   int generated_ = 0;
+  bool outerJoinMarkers_ = false;  // (+) is allowed: translating the ON terms made from it
 };
+
+bool hasOuterJoinMarker(const Expr& e);
 
 std::string quoteIdentifier(const std::string& name);
 std::string quoteString(const std::string& text);
