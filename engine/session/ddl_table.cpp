@@ -56,10 +56,7 @@ bool SessionImpl::createTable(const sql::Statement& s, Error& error) {
     error = {1918, "ORA-01918: user '" + own + "' does not exist"};
     return false;
   }
-  if (s.query) {
-    error = {3001, "ORA-03001: unimplemented feature"};
-    return false;
-  }
+  if (s.query) return createTableAs(s, error);
   std::string columns;
   int id = 0;
   for (const auto& c : s.columnDefs) {
@@ -361,6 +358,7 @@ bool SessionImpl::alterTable(const sql::Statement& s, Error& error) {
       if (!addConstraint(table->owner, table->name, c, error)) return false;
     return true;
   }
+  if (action == "MODIFY") return modifyColumns(*table, s, error);
   error = {3001, "ORA-03001: unimplemented feature"};
   return false;
 }

@@ -218,6 +218,7 @@ bool SessionImpl::execute(std::string_view statement, std::vector<Bind>& binds, 
     case StatementKind::Insert:
     case StatementKind::Update:
     case StatementKind::Delete:
+    case StatementKind::Merge:
       return runDml(text, parsed, binds, outcome, error);
     case StatementKind::Commit: return commit(error);
     case StatementKind::Rollback: return rollback(parsed.name2, error);
@@ -254,18 +255,51 @@ bool SessionImpl::runDml(const std::string& text, const sql::Statement& parsed,
   // Statement-level atomicity: a failing statement leaves no partial change.
   Error ignored;
   exec("SAVEPOINT stmt", ignored);
+  auto fail = [&](Error failure) {
+    error = std::move(failure);
+    sqlite3_exec(connection_->get(), "ROLLBACK TO stmt; RELEASE stmt", nullptr, nullptr, nullptr);
+    return false;
+  };
+  const sql::Translation& translation = prepared->translation;
+  if (!translation.guard.empty()) {
+    bool found = false;
+    if (!runStep(translation.guard, translation.bindNames, binds, &found, error)) return fail(error);
+    if (found) return fail({30926, "ORA-30926: unable to get a stable set of rows in the source tables"});
+  }
   int rc;
   while ((rc = sqlite3_step(prepared->stmt)) == SQLITE_ROW) {
   }
   sqlite3_reset(prepared->stmt);
   sqlite3_clear_bindings(prepared->stmt);
-  if (rc != SQLITE_DONE) {
+  if (rc != SQLITE_DONE) return fail(sqliteError(rc));
+  outcome.rowsAffected = sqlite3_changes64(connection_->get());
+  for (const std::string& step : translation.more) {
+    if (!runStep(step, translation.bindNames, binds, nullptr, error)) return fail(error);
+    // A MERGE counts the rows it updated and inserted, not those DELETE WHERE removed again.
+    if (step.rfind("INSERT", 0) == 0) outcome.rowsAffected += sqlite3_changes64(connection_->get());
+  }
+  exec("RELEASE stmt", ignored);
+  return true;
+}
+
+bool SessionImpl::runStep(const std::string& sql, const std::vector<std::string>& bindNames,
+                          const std::vector<Bind>& binds, bool* rowFound, Error& error) {
+  PreparedStatement step;
+  step.connection = connection_;
+  step.translation.bindNames = bindNames;
+  int rc = sqlite3_prepare_v2(connection_->get(), sql.c_str(), static_cast<int>(sql.size()), &step.stmt, nullptr);
+  if (rc != SQLITE_OK) {
     error = sqliteError(rc);
-    sqlite3_exec(connection_->get(), "ROLLBACK TO stmt; RELEASE stmt", nullptr, nullptr, nullptr);
     return false;
   }
-  outcome.rowsAffected = sqlite3_changes64(connection_->get());
-  exec("RELEASE stmt", ignored);
+  if (!bindAll(step, binds, error)) return false;
+  rc = sqlite3_step(step.stmt);
+  if (rowFound) *rowFound = rc == SQLITE_ROW;
+  while (rc == SQLITE_ROW) rc = sqlite3_step(step.stmt);
+  if (rc != SQLITE_DONE) {
+    error = sqliteError(rc);
+    return false;
+  }
   return true;
 }
 

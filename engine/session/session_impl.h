@@ -92,6 +92,9 @@ class SessionImpl final : public Session,
  private:
   bool runDml(const std::string& text, const sql::Statement& parsed, std::vector<Bind>& binds,
               Outcome& outcome, Error& error);
+  // One more statement of a translation (MERGE's), bound like the first.
+  bool runStep(const std::string& sql, const std::vector<std::string>& bindNames,
+               const std::vector<Bind>& binds, bool* rowFound, Error& error);
   std::shared_ptr<PreparedStatement> prepare(const std::string& text, const sql::Statement* parsed,
                                              Error& error);
   bool bindAll(PreparedStatement& prepared, const std::vector<Bind>& binds, Error& error);
@@ -105,6 +108,8 @@ class SessionImpl final : public Session,
   bool runDdl(const sql::Statement& s, Outcome& outcome, Error& error);
   bool ddlBody(const sql::Statement& s, Outcome& outcome, Error& error);
   bool createTable(const sql::Statement& s, Error& error);
+  bool createTableAs(const sql::Statement& s, Error& error);
+  bool modifyColumns(const sql::TableInfo& table, const sql::Statement& s, Error& error);
   bool addConstraint(const std::string& owner, const std::string& table,
                      const sql::ConstraintDefinition& c, Error& error);
   bool enableConstraint(const std::string& owner, const std::string& name, bool enable, Error& error);

@@ -112,6 +112,10 @@ struct ColumnDefinition {
   bool charSemantics = false;
   ExprPtr defaultValue;
   std::string defaultText;
+  // ALTER TABLE ... MODIFY: what the clause changes.
+  bool defaultGiven = false;
+  int nullChange = 0;              // 1 NOT NULL, -1 NULL, 0 unchanged
+  std::string notNullConstraint;   // CONSTRAINT name NOT NULL
 };
 
 struct ConstraintDefinition {
@@ -125,6 +129,19 @@ struct ConstraintDefinition {
   std::string deleteRule;  // "CASCADE", "SET NULL" or empty
   bool enabled = true;
   bool notNull = false;    // a NOT NULL column constraint
+};
+
+// MERGE INTO target USING source ON (condition) WHEN MATCHED ... WHEN NOT MATCHED ...
+struct MergeClauses {
+  TableRef source;
+  ExprPtr on;
+  bool matched = false;  // WHEN MATCHED THEN UPDATE SET ... [WHERE] [DELETE WHERE]
+  std::vector<Assignment> set;
+  ExprPtr updateWhere, deleteWhere;
+  bool notMatched = false;  // WHEN NOT MATCHED THEN INSERT [(columns)] VALUES (...) [WHERE]
+  std::vector<std::string> insertColumns;
+  std::vector<ExprPtr> values;
+  ExprPtr insertWhere;
 };
 
 enum class StatementKind {
@@ -149,6 +166,7 @@ struct Statement {
   std::vector<std::vector<ExprPtr>> rows;  // INSERT ... VALUES
   std::vector<Assignment> assignments;     // UPDATE SET
   ExprPtr where;
+  std::shared_ptr<MergeClauses> merge;
 
   // DDL
   bool orReplace = false;

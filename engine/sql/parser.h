@@ -73,6 +73,9 @@ class Parser {
   void insert(Statement& statement);
   void update(Statement& statement);
   void deleteStatement(Statement& statement);
+  void merge(Statement& statement);
+  void setList(std::vector<Assignment>& assignments);
+  ExprPtr valueOrDefault();
   void create(Statement& statement);
   void createTable(Statement& statement);
   void columnDefinition(Statement& statement);

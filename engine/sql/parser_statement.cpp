@@ -79,7 +79,9 @@ void Parser::statement(Statement& s) {
     s.text = std::string(text_);
     skipToEnd();
     return;
-  } else if (first.text == "MERGE" || first.text == "LOCK" || first.text == "EXPLAIN" ||
+  } else if (acceptWord("MERGE")) {
+    merge(s);
+  } else if (first.text == "LOCK" || first.text == "EXPLAIN" ||
              first.text == "RENAME" || first.text == "ANALYZE" || first.text == "AUDIT" ||
              first.text == "FLASHBACK" || first.text == "PURGE") {
     fail(3001, "ORA-03001: unimplemented feature");
@@ -116,15 +118,7 @@ void Parser::insert(Statement& s) {
     expectSymbol("(");
     std::vector<ExprPtr> row;
     do {
-      if (atWord("DEFAULT")) {
-        advance();
-        auto expr = std::make_unique<Expr>();
-        expr->kind = ExprKind::Pseudo;
-        expr->text = "DEFAULT";
-        row.push_back(std::move(expr));
-      } else {
-        row.push_back(expression());
-      }
+      row.push_back(valueOrDefault());
     } while (acceptSymbol(","));
     expectSymbol(")");
     s.rows.push_back(std::move(row));
@@ -141,6 +135,21 @@ void Parser::update(Statement& s) {
   s.table = qualifiedName();
   if (atIdentifier() && !atWord("SET")) s.alias = identifier();
   expectWord("SET");
+  setList(s.assignments);
+  if (acceptWord("WHERE")) s.where = condition();
+  if (atWord("RETURNING")) fail(3001, "ORA-03001: unimplemented feature");
+}
+
+ExprPtr Parser::valueOrDefault() {
+  if (!atWord("DEFAULT")) return expression();
+  advance();
+  auto value = std::make_unique<Expr>();
+  value->kind = ExprKind::Pseudo;
+  value->text = "DEFAULT";
+  return value;
+}
+
+void Parser::setList(std::vector<Assignment>& assignments) {
   do {
     Assignment assignment;
     if (acceptSymbol("(")) {
@@ -153,19 +162,10 @@ void Parser::update(Statement& s) {
     } else {
       assignment.columns.push_back(qualifiedName().back());
       if (!acceptSymbol("=")) failHere();
-      if (atWord("DEFAULT")) {
-        advance();
-        assignment.value = std::make_unique<Expr>();
-        assignment.value->kind = ExprKind::Pseudo;
-        assignment.value->text = "DEFAULT";
-      } else {
-        assignment.value = expression();
-      }
+      assignment.value = valueOrDefault();
     }
-    s.assignments.push_back(std::move(assignment));
+    assignments.push_back(std::move(assignment));
   } while (acceptSymbol(","));
-  if (acceptWord("WHERE")) s.where = condition();
-  if (atWord("RETURNING")) fail(3001, "ORA-03001: unimplemented feature");
 }
 
 void Parser::deleteStatement(Statement& s) {

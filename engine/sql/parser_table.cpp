@@ -266,7 +266,32 @@ void Parser::alterTable(Statement& s) {
       if (peek().kind == TokenKind::Word && !atWord("NOT") && !atWord("NULL") &&
           !atWord("DEFAULT") && !atWord("CONSTRAINT"))
         dataType(column);
-      while (peek().kind == TokenKind::Word) advance();
+      for (;;) {
+        if (acceptWord("DEFAULT")) {
+          uint32_t start = peek().offset;
+          column.defaultValue = expression();
+          const Token& last = tokens_[pos_ - 1];
+          column.defaultText = std::string(sourceBetween(start, last.offset + last.length));
+          column.defaultGiven = true;
+          continue;
+        }
+        std::string name;
+        if (acceptWord("CONSTRAINT")) name = identifier();
+        if (acceptWord("NOT")) {
+          expectWord("NULL");
+          column.nullChange = 1;
+          column.notNullConstraint = name;
+        } else if (acceptWord("NULL")) {
+          column.nullChange = -1;
+        } else if (!name.empty()) {
+          failHere();
+        } else {
+          break;
+        }
+        // ENABLE, VALIDATE and the like change nothing here.
+        while (acceptWord("ENABLE") || acceptWord("VALIDATE")) {
+        }
+      }
       s.columnDefs.push_back(std::move(column));
     } while (parenthesised && acceptSymbol(","));
     if (parenthesised) expectSymbol(")");

@@ -127,7 +127,8 @@ Translator::Sql Translator::column(const Expr& e, const Scope& scope) {
         if (source.columns[i] != name) continue;
         std::string prefix = s->columnPrefix.empty() ? quoteIdentifier(source.alias) + "."
                                                      : s->columnPrefix;
-        return {prefix + quoteIdentifier(name), source.kinds[i]};
+        return {prefix + quoteIdentifier(name), source.kinds[i],
+                i < source.types.size() ? &source.types[i] : nullptr};
       }
     }
   }

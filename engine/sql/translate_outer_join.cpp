@@ -125,6 +125,7 @@ std::string Translator::outerJoins(const Select& select, const std::vector<std::
       joined[i].outer = false;
       remaining.insert(remaining.end(), joined[i].on.begin(), joined[i].on.end());
     }
+    if (joined[i].outer) nullable(scope, firstSource[i], firstSource[i + 1]);
   }
 
   // The inner tables first, in their order, then each outer-joined table

@@ -42,11 +42,13 @@ bool Translator::translate(const Statement& s, Translation& out, Error& error) {
         out.sql = std::move(result.sql);
         out.columnNames = std::move(result.names);
         out.columnKinds = std::move(result.kinds);
+        out.columnTypes = std::move(result.types);
         break;
       }
       case StatementKind::Insert: insert(s, out); break;
       case StatementKind::Update: update(s, out); break;
       case StatementKind::Delete: remove(s, out); break;
+      case StatementKind::Merge: merge(s, out); break;
       default: fail(3001, "ORA-03001: unimplemented feature");
     }
     out.bindNames = bindNames_;
@@ -108,6 +110,7 @@ Translator::Source Translator::tableSource(const std::vector<std::string>& name,
       source.tableName = name[0];
       source.columns = cte->second.names;
       source.kinds = cte->second.kinds;
+      source.types = cte->second.types;
       sqlName = quoteIdentifier(name[0]) + " AS " + quoteIdentifier(source.alias);
       return source;
     }
@@ -119,6 +122,7 @@ Translator::Source Translator::tableSource(const std::vector<std::string>& name,
     source.columns.push_back(c.name);
     source.kinds.push_back(c.kind());
   }
+  source.types = table->columns;
   // USER_ views arrive as a filtered subquery of their ALL_ view.
   std::string stored = table->storageName[0] == '(' ? table->storageName
                                                      : quoteIdentifier(table->storageName);
@@ -126,10 +130,20 @@ Translator::Source Translator::tableSource(const std::vector<std::string>& name,
   return source;
 }
 
+void Translator::nullable(Scope& scope, size_t from, size_t to) {
+  for (size_t i = from; i < to; ++i)
+    for (ColumnInfo& type : scope.sources[i].types) type.notNull = false;
+}
+
 std::string Translator::fromItem(const TableRef& ref, Scope& scope) {
   if (ref.join != JoinType::None) {
+    size_t leftStart = scope.sources.size();
     std::string left = fromItem(*ref.left, scope);
+    size_t rightStart = scope.sources.size();
     std::string right = fromItem(*ref.right, scope);
+    // The side that may be missing can give NULLs whatever its columns say.
+    if (ref.join == JoinType::Right || ref.join == JoinType::Full) nullable(scope, leftStart, rightStart);
+    if (ref.join == JoinType::Left || ref.join == JoinType::Full) nullable(scope, rightStart, scope.sources.size());
     static const char* kJoins[] = {"", " JOIN ", " LEFT JOIN ", " RIGHT JOIN ", " FULL JOIN ", " CROSS JOIN "};
     std::string out = left + (ref.natural ? " NATURAL" : "") + kJoins[static_cast<int>(ref.join)] + right;
     if (ref.on) out += " ON " + expr(*ref.on, scope).text;
@@ -147,6 +161,7 @@ std::string Translator::fromItem(const TableRef& ref, Scope& scope) {
     source.alias = ref.alias.empty() ? "$s" + std::to_string(++generated_) : ref.alias;
     source.columns = inner.names;
     source.kinds = inner.kinds;
+    source.types = inner.types;
     scope.sources.push_back(source);
     return "(" + inner.sql + ") AS " + quoteIdentifier(source.alias);
   }
@@ -156,6 +171,25 @@ std::string Translator::fromItem(const TableRef& ref, Scope& scope) {
 }
 
 namespace {
+
+// The type a CREATE TABLE ... AS gives a column computed by an expression.
+ColumnInfo expressionType(char kind, const Expr* e) {
+  ColumnInfo type;
+  switch (kind) {
+    case 'N': type.type = "NUMBER"; type.length = 22; break;
+    case 'D': type.type = "DATE"; type.length = 7; break;
+    case 'T': type.type = "TIMESTAMP"; type.length = 11; break;
+    default:
+      if (e && e->kind == ExprKind::String) {
+        type.type = "CHAR";  // a text literal is CHAR of its length, as in Oracle
+        type.length = static_cast<int>(std::max<size_t>(e->text.size(), 1));
+      } else {
+        type.type = "VARCHAR2";
+        type.length = 4000;
+      }
+  }
+  return type;
+}
 
 // Splits ROWNUM <= n / < n / = 1 out of a WHERE clause's top-level ANDs.
 bool takeRownumLimit(ExprPtr& where, int64_t& limit) {
@@ -218,6 +252,7 @@ Translator::QueryResult Translator::query(const Select& select, const Scope* out
                  member(*select.right, right.sql);
     result.names = left.names;
     result.kinds = left.kinds;
+    result.types = left.types;
     if (!select.orderBy.empty()) {
       std::string order;
       for (const OrderItem& item : select.orderBy) {
@@ -258,40 +293,7 @@ Translator::QueryResult Translator::queryBlock(const Select& select, const Scope
   std::string from;
   for (const std::string& item : fromItems) from += (from.empty() ? "" : ", ") + item;
 
-  QueryResult result;
-  std::string items;
-  std::vector<std::string> written;  // the select list's own names, for ORDER BY
-  auto addItem = [&](const std::string& sql, const std::string& name, char kind) {
-    written.push_back(name);
-    std::string shown = positionalNames ? "C" + std::to_string(result.names.size() + 1) : name;
-    items += (items.empty() ? "" : ", ") + sql + " AS " + quoteIdentifier(shown);
-    result.names.push_back(shown);
-    result.kinds.push_back(kind);
-  };
-  for (const SelectItem& item : select.items) {
-    if (item.star) {
-      bool matched = false;
-      for (const Source& source : scope.sources) {
-        if (!item.starQualifier.empty() && item.starQualifier.back() != source.alias &&
-            item.starQualifier.back() != source.tableName)
-          continue;
-        matched = true;
-        for (size_t i = 0; i < source.columns.size(); ++i)
-          addItem(quoteIdentifier(source.alias) + "." + quoteIdentifier(source.columns[i]),
-                  source.columns[i], source.kinds[i]);
-      }
-      if (!matched) fail(904, "ORA-00904: \"" + item.starQualifier.back() + "\": invalid identifier");
-      continue;
-    }
-    Sql value = expr(*item.expr, scope);
-    std::string name = !item.alias.empty() ? item.alias
-                       : item.expr->kind == ExprKind::Column ? item.expr->path.back()
-                       : item.expr->kind == ExprKind::Sequence ? item.expr->text
-                       : item.expr->sourceText;
-    if (value.kind == 'B') value.text = "CASE WHEN " + value.text + " THEN 1 END";
-    addItem(value.text, name, value.kind);
-  }
-
+  // WHERE first: an outer join makes the columns of its optional side nullable.
   int64_t limit = -1;
   std::string whereSql;
   if (select.where) {
@@ -309,6 +311,44 @@ Translator::QueryResult Translator::queryBlock(const Select& select, const Scope
       throw;
     }
     mutableWhere = std::move(taken);
+  }
+
+  QueryResult result;
+  std::string items;
+  std::vector<std::string> written;  // the select list's own names, for ORDER BY
+  auto addItem = [&](const std::string& sql, const std::string& name, char kind,
+                     const ColumnInfo* declared, const Expr* e) {
+    written.push_back(name);
+    std::string shown = positionalNames ? "C" + std::to_string(result.names.size() + 1) : name;
+    items += (items.empty() ? "" : ", ") + sql + " AS " + quoteIdentifier(shown);
+    result.names.push_back(shown);
+    result.kinds.push_back(kind);
+    result.types.push_back(declared ? *declared : expressionType(kind, e));
+    result.types.back().name = shown;
+  };
+  for (const SelectItem& item : select.items) {
+    if (item.star) {
+      bool matched = false;
+      for (const Source& source : scope.sources) {
+        if (!item.starQualifier.empty() && item.starQualifier.back() != source.alias &&
+            item.starQualifier.back() != source.tableName)
+          continue;
+        matched = true;
+        for (size_t i = 0; i < source.columns.size(); ++i)
+          addItem(quoteIdentifier(source.alias) + "." + quoteIdentifier(source.columns[i]),
+                  source.columns[i], source.kinds[i], i < source.types.size() ? &source.types[i] : nullptr,
+                  nullptr);
+      }
+      if (!matched) fail(904, "ORA-00904: \"" + item.starQualifier.back() + "\": invalid identifier");
+      continue;
+    }
+    Sql value = expr(*item.expr, scope);
+    std::string name = !item.alias.empty() ? item.alias
+                       : item.expr->kind == ExprKind::Column ? item.expr->path.back()
+                       : item.expr->kind == ExprKind::Sequence ? item.expr->text
+                       : item.expr->sourceText;
+    if (value.kind == 'B') value.text = "CASE WHEN " + value.text + " THEN 1 END";
+    addItem(value.text, name, value.kind, value.declared, item.expr.get());
   }
 
   std::string sql = "SELECT " + std::string(select.distinct ? "DISTINCT " : "") + items;
@@ -365,36 +405,51 @@ Translator::QueryResult Translator::queryBlock(const Select& select, const Scope
   return result;
 }
 
+std::string Translator::valueOrDefault(const Expr& value, const ColumnInfo& column, const Scope& scope) {
+  if (value.kind != ExprKind::Pseudo || value.text != "DEFAULT") return expr(value, scope).text;
+  if (column.defaultText.empty()) return "NULL";
+  Statement parsed;
+  Error error;
+  if (!parseStatement("SELECT " + column.defaultText + " FROM DUAL", parsed, error)) fail(error.code, error.text);
+  return expr(*parsed.query->items.at(0).expr, Scope{}).text;
+}
+
+// Columns an INSERT does not name get their DEFAULT, and NOT NULL ones are checked too.
+std::vector<std::pair<const ColumnInfo*, std::string>> Translator::implicitColumns(
+    const TableInfo& table, const std::vector<const ColumnInfo*>& targets) {
+  std::vector<std::pair<const ColumnInfo*, std::string>> implicit;
+  Expr useDefault;
+  useDefault.kind = ExprKind::Pseudo;
+  useDefault.text = "DEFAULT";
+  for (const ColumnInfo& c : table.columns) {
+    if (std::find(targets.begin(), targets.end(), &c) != targets.end()) continue;
+    if (c.defaultText.empty() && !c.notNull) continue;
+    implicit.emplace_back(&c, valueOrDefault(useDefault, c, Scope{}));
+  }
+  return implicit;
+}
+
+std::vector<const ColumnInfo*> Translator::insertTargets(const TableInfo& table,
+                                                          const std::vector<std::string>& names) {
+  std::vector<const ColumnInfo*> targets;
+  if (names.empty()) {
+    for (const ColumnInfo& c : table.columns) targets.push_back(&c);
+    return targets;
+  }
+  for (const std::string& name : names) {
+    const ColumnInfo* c = table.column(name);
+    if (!c) fail(904, "ORA-00904: \"" + name + "\": invalid identifier");
+    if (std::find(targets.begin(), targets.end(), c) != targets.end()) fail(957, "ORA-00957: duplicate column name");
+    targets.push_back(c);
+  }
+  return targets;
+}
+
 void Translator::insert(const Statement& s, Translation& out) {
   auto table = requireTable(s.table);
   if (table->objectType != "TABLE") fail(1732, "ORA-01732: data manipulation operation not legal on this view");
-  std::vector<const ColumnInfo*> targets;
-  if (s.columns.empty()) {
-    for (const ColumnInfo& c : table->columns) targets.push_back(&c);
-  } else {
-    for (const std::string& name : s.columns) {
-      const ColumnInfo* c = table->column(name);
-      if (!c) fail(904, "ORA-00904: \"" + name + "\": invalid identifier");
-      if (std::find(targets.begin(), targets.end(), c) != targets.end())
-        fail(957, "ORA-00957: duplicate column name");
-      targets.push_back(c);
-    }
-  }
-  // Columns not named get their DEFAULT, and NOT NULL ones are checked too.
-  std::vector<std::pair<const ColumnInfo*, std::string>> implicit;
-  for (const ColumnInfo& c : table->columns) {
-    if (std::find(targets.begin(), targets.end(), &c) != targets.end()) continue;
-    if (c.defaultText.empty() && !c.notNull) continue;
-    std::string value = "NULL";
-    if (!c.defaultText.empty()) {
-      Statement parsed;
-      Error error;
-      if (!parseStatement("SELECT " + c.defaultText + " FROM DUAL", parsed, error))
-        fail(error.code, error.text);
-      value = expr(*parsed.query->items.at(0).expr, Scope{}).text;
-    }
-    implicit.emplace_back(&c, value);
-  }
+  std::vector<const ColumnInfo*> targets = insertTargets(*table, s.columns);
+  auto implicit = implicitColumns(*table, targets);
   std::string columns;
   for (const ColumnInfo* c : targets) columns += (columns.empty() ? "" : ",") + quoteIdentifier(c->name);
   for (auto& [c, value] : implicit) columns += (columns.empty() ? "" : ",") + quoteIdentifier(c->name);
@@ -409,18 +464,7 @@ void Translator::insert(const Statement& s, Translation& out) {
     std::string values;
     Scope scope;
     for (size_t i = 0; i < row.size(); ++i) {
-      std::string value;
-      if (row[i]->kind == ExprKind::Pseudo && row[i]->text == "DEFAULT") {
-        value = "NULL";
-        if (!targets[i]->defaultText.empty()) {
-          Statement parsed;
-          Error error;
-          if (parseStatement("SELECT " + targets[i]->defaultText + " FROM DUAL", parsed, error))
-            value = expr(*parsed.query->items.at(0).expr, scope).text;
-        }
-      } else {
-        value = expr(*row[i], scope).text;
-      }
+      std::string value = valueOrDefault(*row[i], *targets[i], scope);
       values += (i ? "," : "") + store(value, *targets[i]);
     }
     for (auto& [c, value] : implicit) values += "," + store(value, *c);
@@ -455,17 +499,7 @@ void Translator::update(const Statement& s, Translation& out) {
       continue;
     }
     const ColumnInfo& c = *table->column(a.columns[0]);
-    std::string value = "NULL";
-    if (a.value->kind == ExprKind::Pseudo && a.value->text == "DEFAULT") {
-      if (!c.defaultText.empty()) {
-        Statement parsed;
-        Error error;
-        if (parseStatement("SELECT " + c.defaultText + " FROM DUAL", parsed, error))
-          value = expr(*parsed.query->items.at(0).expr, scope).text;
-      }
-    } else {
-      value = expr(*a.value, scope).text;
-    }
+    std::string value = valueOrDefault(*a.value, c, scope);
     sets += (sets.empty() ? "" : ", ") + quoteIdentifier(c.name) + " = ora_store(" + value + "," +
             quoteString(storeSpec(*table, c, true)) + ")";
   }

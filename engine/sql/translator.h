@@ -22,6 +22,13 @@ struct Translation {
   std::vector<std::string> bindNames;
   std::vector<std::string> columnNames;  // a query's headings
   std::vector<char> columnKinds;         // 'N' 'S' 'D' 'T' '?'
+  // A query's column types: a column's own declaration, else what the
+  // expression gives (NUMBER, VARCHAR2, DATE, ...), for CREATE TABLE ... AS.
+  std::vector<ColumnInfo> columnTypes;
+  // MERGE: a query that must find no row (else ORA-30926), run before sql,
+  // and the statements run after it; rows affected add up over sql and more.
+  std::string guard;
+  std::vector<std::string> more;
 };
 
 // Column storage specification understood by ora_store(): how a value must be
@@ -43,11 +50,13 @@ class Translator {
   struct Sql {
     std::string text;
     char kind = '?';
+    const ColumnInfo* declared = nullptr;  // a plain column: its declaration
   };
   struct Source {
     std::string alias;                 // as referenced in SQL
     std::vector<std::string> columns;  // output columns
     std::vector<char> kinds;
+    std::vector<ColumnInfo> types;
     std::string tableName;             // the bare table name, for name.column
   };
   struct Scope {
@@ -66,10 +75,12 @@ class Translator {
     std::string sql;
     std::vector<std::string> names;
     std::vector<char> kinds;
+    std::vector<ColumnInfo> types;
   };
   QueryResult query(const Select& select, const Scope* outer, bool positionalNames = false);
   QueryResult queryBlock(const Select& select, const Scope* outer, bool positionalNames);
   std::string fromItem(const TableRef& ref, Scope& scope);
+  static void nullable(Scope& scope, size_t from, size_t to);
   Source tableSource(const std::vector<std::string>& name, const std::string& alias,
                      std::string& sqlName);
   std::string outerJoins(const Select& select, const std::vector<std::string>& items,
@@ -88,6 +99,11 @@ class Translator {
   void insert(const Statement& s, Translation& out);
   void update(const Statement& s, Translation& out);
   void remove(const Statement& s, Translation& out);
+  void merge(const Statement& s, Translation& out);
+  std::string valueOrDefault(const Expr& value, const ColumnInfo& column, const Scope& scope);
+  std::vector<std::pair<const ColumnInfo*, std::string>> implicitColumns(
+      const TableInfo& table, const std::vector<const ColumnInfo*>& targets);
+  std::vector<const ColumnInfo*> insertTargets(const TableInfo& table, const std::vector<std::string>& names);
   std::shared_ptr<const TableInfo> requireTable(const std::vector<std::string>& name);
   [[noreturn]] void fail(int code, std::string text) const;
 

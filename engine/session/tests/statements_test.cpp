@@ -166,8 +166,7 @@ TEST_F(StatementsTest, Errors) {
       {"select nosuch_seq.nextval from dual", "ERROR: ORA-02289: sequence does not exist"},
       {"select emp_seq.currval from dual", "ERROR: ORA-08002: sequence EMP_SEQ.CURRVAL is not yet defined in this session"},
       {"select level from dual connect by level < 3", "ERROR: ORA-03001: unimplemented feature"},
-      {"merge into emp using dual on (1=1) when matched then update set sal = 1",
-       "ERROR: ORA-03001: unimplemented feature"},
+      {"lock table emp in exclusive mode", "ERROR: ORA-03001: unimplemented feature"},
   };
   for (const Case& c : cases) EXPECT_EQ(rows(*hr_, c.sql), c.expected) << c.sql;
 }
