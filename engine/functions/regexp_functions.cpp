@@ -41,9 +41,7 @@ ErrorCode prepare(std::span<const Value> args, Context& context, int optionsInde
 // by one character so the walk always advances.
 size_t nextFrom(const std::string& s, const Regexp::Match& m) {
   if (m.end > m.begin) return m.end;
-  size_t next = m.end + 1;
-  while (next < s.size() && text::isContinuation(s[next])) ++next;
-  return next;
+  return m.end < s.size() ? m.end + text::charLength(s, m.end) : m.end + 1;
 }
 
 // Finds the occurrence-th match at or after call.start.

@@ -128,26 +128,29 @@ ErrorCode instr(std::span<const Value> args, Context& context, Value& out) {
     if (ErrorCode e = integerArg(args[3], occurrence)) return e;
     if (occurrence < 1) return outOfRange(args[3], context);
   }
-  int64_t n = static_cast<int64_t>(text::charCount(s));
+  // A match starts and ends on character boundaries: a stray byte never
+  // matches the inside of a character.
+  std::vector<size_t> starts = text::starts(s);
+  std::vector<bool> boundary(s.size() + 1, false);
+  for (size_t at : starts) boundary[at] = true;
+  int64_t n = static_cast<int64_t>(starts.size()) - 1;
+  auto matchesAt = [&](int64_t index) {
+    size_t at = starts[static_cast<size_t>(index)];
+    return at + sub.size() <= s.size() && boundary[at + sub.size()] && s.compare(at, sub.size(), sub) == 0;
+  };
   int64_t found = 0;
   if (position > 0 && position <= n) {
-    size_t at = text::byteOffset(s, static_cast<size_t>(position - 1));
-    for (int64_t k = 0; k < occurrence; ++k) {
-      at = s.find(sub, at);
-      if (at == std::string::npos) break;
-      if (k + 1 == occurrence) found = static_cast<int64_t>(text::charIndex(s, at)) + 1;
-      at += 1;
-      while (at < s.size() && text::isContinuation(s[at])) ++at;
-    }
+    for (int64_t index = position - 1, seen = 0; index < n; ++index)
+      if (matchesAt(index) && ++seen == occurrence) {
+        found = index + 1;
+        break;
+      }
   } else if (position < 0 && -position <= n) {
-    size_t at = text::byteOffset(s, static_cast<size_t>(n + position));
-    for (int64_t k = 0; k < occurrence; ++k) {
-      at = s.rfind(sub, at);
-      if (at == std::string::npos) break;
-      if (k + 1 == occurrence) found = static_cast<int64_t>(text::charIndex(s, at)) + 1;
-      if (at == 0) break;
-      --at;
-    }
+    for (int64_t index = n + position, seen = 0; index >= 0; --index)
+      if (matchesAt(index) && ++seen == occurrence) {
+        found = index + 1;
+        break;
+      }
   }
   out = Value::integer(found);
   return kOk;
@@ -282,8 +285,7 @@ ErrorCode ascii(std::span<const Value> args, Context& context, Value& out) {
   return withText(args, context, out, [](std::string s) {
     // The bytes of the first character, most significant first.
     int64_t code = 0;
-    for (size_t i = 0; i < s.size() && (i == 0 || text::isContinuation(s[i])); ++i)
-      code = code * 256 + static_cast<unsigned char>(s[i]);
+    for (size_t i = 0; i < text::charLength(s, 0); ++i) code = code * 256 + static_cast<unsigned char>(s[i]);
     return Value::integer(code);
   });
 }

@@ -8,6 +8,8 @@
 #include "engine/session/plsql_values.h"
 #include "engine/sql/parser.h"
 #include "engine/sql/values.h"
+#include "engine/types/date_format.h"
+#include "engine/types/error.h"
 
 namespace engine::session {
 
@@ -190,7 +192,7 @@ bool SessionImpl::execute(std::string_view statement, std::vector<Bind>& binds, 
       auto prepared = cached->second;
       if (!bindAll(*prepared, binds, error)) return false;
       prepared->busy = true;
-      auto cursor = std::make_unique<SqliteCursor>(prepared, nlsDateFormat_);
+      auto cursor = std::make_unique<SqliteCursor>(prepared, nls_.dateFormat);
       if (!cursor->start(error)) return false;
       outcome.command = "SELECT";
       outcome.rows = std::move(cursor);
@@ -210,7 +212,7 @@ bool SessionImpl::execute(std::string_view statement, std::vector<Bind>& binds, 
       auto prepared = prepare(text, &parsed, error);
       if (!prepared || !bindAll(*prepared, binds, error)) return false;
       prepared->busy = true;
-      auto cursor = std::make_unique<SqliteCursor>(prepared, nlsDateFormat_);
+      auto cursor = std::make_unique<SqliteCursor>(prepared, nls_.dateFormat);
       if (!cursor->start(error)) return false;
       outcome.rows = std::move(cursor);
       return true;
@@ -231,7 +233,21 @@ bool SessionImpl::execute(std::string_view statement, std::vector<Bind>& binds, 
         std::string upper = value;
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (name == "PLSQL_DEBUG") plsqlDebug_ = upper == "TRUE";
-        else if (name == "NLS_DATE_FORMAT") nlsDateFormat_ = value;
+        else if (name == "NLS_DATE_FORMAT") {
+          types::DateFormat format;
+          if (types::ErrorCode code = types::DateFormat::compile(value, format); code != 0) {
+            error = types::makeError(code, "");
+            return false;
+          }
+          nls_.dateFormat = value;
+        } else if (name == "NLS_NUMERIC_CHARACTERS") {
+          if (value.size() != 2 || value[0] == value[1]) {
+            error = {12705, "ORA-12705: Cannot access NLS data files or invalid environment specified"};
+            return false;
+          }
+          nls_.decimalCharacter = value[0];
+          nls_.groupCharacter = value[1];
+        }
         else if (name == "CURRENT_SCHEMA") {
           error = {3001, "ORA-03001: unimplemented feature"};
           return false;

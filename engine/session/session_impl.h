@@ -58,7 +58,7 @@ class SessionImpl final : public Session,
   bool isProceduralFunction(const std::vector<std::string>& name) override;
 
   // FunctionHost
-  const std::string& dateFormat() const override { return nlsDateFormat_; }
+  const types::NlsSettings& nls() const override { return nls_; }
   bool nextValue(const std::string& sequence, types::Number& value, std::string& error) override;
   bool currentValue(const std::string& sequence, types::Number& value, std::string& error) override;
   void callProcedural(std::string_view name, sqlite3_context* context, int argc,
@@ -68,7 +68,7 @@ class SessionImpl final : public Session,
   UnitCatalog& catalog() override { return *this; }
   sqlite3* connection() override { return connection_->get(); }
   bool plsqlDebug() const override { return plsqlDebug_; }
-  const std::string& nlsDateFormat() const override { return nlsDateFormat_; }
+  const std::string& nlsDateFormat() const override { return nls_.dateFormat; }
   std::shared_ptr<void> slot(std::string_view key,
                              const std::function<std::shared_ptr<void>()>& make) override;
   bool executeSql(std::string_view sql, const std::vector<Bind>& binds,
@@ -136,7 +136,7 @@ class SessionImpl final : public Session,
   std::string databaseName_;
   bool inTransaction_ = false;
   bool plsqlDebug_ = false;
-  std::string nlsDateFormat_ = "DD-MON-RR";
+  types::NlsSettings nls_;
   uint64_t cacheVersion_ = 0;
   std::unordered_map<std::string, std::shared_ptr<PreparedStatement>> statements_;
   std::map<std::vector<std::string>, std::shared_ptr<const sql::TableInfo>> tables_;

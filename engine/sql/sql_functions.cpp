@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/functions/text.h"
 #include "engine/sql/values.h"
 #include "engine/types/error.h"
 
@@ -69,55 +70,9 @@ void oraDateLiteral(sqlite3_context* context, int, sqlite3_value** argv) {
 void oraTimestampLiteral(sqlite3_context* context, int, sqlite3_value** argv) {
   auto text = textOf(context, argv[0]);
   DateTime d;
-  if (!text || parseDate(text->substr(0, 19), "YYYY-MM-DD HH24:MI:SS", d) != 0)
+  if (!text || parseDate(*text, text->size() > 19 ? "YYYY-MM-DD HH24:MI:SS.FF" : "YYYY-MM-DD HH24:MI:SS", d) != 0)
     return resultError(context, "ORA-01861: literal does not match format string");
   resultDate(context, d, true);
-}
-
-void oraToNumber(sqlite3_context* context, int argc, sqlite3_value** argv) {
-  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(context);
-  Number number;
-  if (argc > 1) {
-    // Format models: strip the grouping and currency characters they allow.
-    auto text = textOf(context, argv[0]);
-    std::string digits;
-    for (char c : *text)
-      if (c != ',' && c != '$' && c != ' ') digits += c;
-    types::ErrorCode code = Number::parse(digits, number);
-    return numberResult(context, code, number);
-  }
-  if (numberArg(context, argv[0], number)) resultNumber(context, number);
-}
-
-void oraToChar(sqlite3_context* context, int argc, sqlite3_value** argv) {
-  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(context);
-  ValueKind kind = kindOf(argv[0]);
-  if (argc > 1 && sqlite3_value_type(argv[1]) != SQLITE_NULL &&
-      (kind == ValueKind::Date || kind == ValueKind::Timestamp)) {
-    DateTime d;
-    readDate(argv[0], d);
-    auto format = textOf(context, argv[1]);
-    return resultText(context, formatDate(d, *format));
-  }
-  auto text = textOf(context, argv[0]);
-  resultText(context, *text);
-}
-
-void oraToDate(sqlite3_context* context, int argc, sqlite3_value** argv) {
-  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(context);
-  ValueKind kind = kindOf(argv[0]);
-  DateTime d;
-  if (kind == ValueKind::Date || kind == ValueKind::Timestamp) {
-    readDate(argv[0], d);
-    return resultDate(context, d);
-  }
-  auto text = textOf(context, argv[0]);
-  std::string format = argc > 1 && sqlite3_value_type(argv[1]) != SQLITE_NULL
-                           ? *textOf(context, argv[1])
-                           : hostOf(context)->dateFormat();
-  types::ErrorCode code = parseDate(*text, format, d);
-  if (code != 0) return resultError(context, code);
-  resultDate(context, d);
 }
 
 void oraSysdate(sqlite3_context* context, int, sqlite3_value**) { resultDate(context, now()); }
@@ -138,15 +93,18 @@ void arithmetic(sqlite3_context* context, sqlite3_value** argv, char op) {
       return resultNumber(context, daysBetween(left, right));
     }
     Number days;
+    DateTime moved;
     if (aDate && (op == '+' || op == '-')) {
       readDate(argv[0], left);
       if (!numberArg(context, argv[1], days)) return;
-      return resultDate(context, addDays(left, op == '-' ? days.negated() : days));
+      types::ErrorCode code = addDays(left, op == '-' ? days.negated() : days, moved);
+      return code != 0 ? resultError(context, code) : resultDate(context, moved);
     }
     if (bDate && op == '+') {
       readDate(argv[1], right);
       if (!numberArg(context, argv[0], days)) return;
-      return resultDate(context, addDays(right, days));
+      types::ErrorCode code = addDays(right, days, moved);
+      return code != 0 ? resultError(context, code) : resultDate(context, moved);
     }
     return resultError(context, "ORA-00932: inconsistent datatypes: expected NUMBER got DATE");
   }
@@ -252,11 +210,6 @@ StoreSpec parseSpec(std::string_view text) {
   return spec;
 }
 
-size_t characterCount(const std::string& text) {
-  size_t count = 0;
-  for (unsigned char c : text) count += (c & 0xC0) != 0x80;
-  return count;
-}
 
 void oraStore(sqlite3_context* context, int, sqlite3_value** argv) {
   auto* spec = static_cast<StoreSpec*>(sqlite3_get_auxdata(context, 1));
@@ -296,7 +249,7 @@ void oraStore(sqlite3_context* context, int, sqlite3_value** argv) {
       if (spec->kind == 'C') {
         while (!text.empty() && text.back() == ' ' && static_cast<int>(text.size()) > spec->length) text.pop_back();
       }
-      size_t actual = spec->charSemantics ? characterCount(text) : text.size();
+      size_t actual = spec->charSemantics ? functions::text::charCount(text) : text.size();
       if (spec->length > 0 && actual > static_cast<size_t>(spec->length))
         return resultError(context, "ORA-12899: value too large for column " + spec->column +
                                         " (actual: " + std::to_string(actual) +
@@ -344,9 +297,9 @@ void oraCall(sqlite3_context* context, int argc, sqlite3_value** argv) {
 
 }  // namespace
 
-void registerStringFunctions(sqlite3* db, FunctionHost* host);
-
 bool registerSqlFunctions(sqlite3* db, FunctionHost* host) {
+  // The shared built-ins first: the SQL layer's own ora_concat (n-ary ||) replaces theirs.
+  if (!registerSharedFunctions(db, host)) return false;
   struct Scalar {
     const char* name;
     int args;
@@ -356,8 +309,6 @@ bool registerSqlFunctions(sqlite3* db, FunctionHost* host) {
       {"ora_num", 1, oraNum, true},           {"ora_date_iso", 1, oraDateIso, true},
       {"ora_date_literal", 1, oraDateLiteral, true},
       {"ora_timestamp_literal", 1, oraTimestampLiteral, true},
-      {"ora_to_number", -1, oraToNumber, true}, {"ora_to_char", -1, oraToChar, true},
-      {"ora_to_date", -1, oraToDate, true},   {"ora_to_timestamp", -1, oraToDate, true},
       {"ora_sysdate", 0, oraSysdate, false},  {"ora_systimestamp", 0, oraSystimestamp, false},
       {"ora_add", 2, oraAdd, true},           {"ora_sub", 2, oraSub, true},
       {"ora_mul", 2, oraMul, true},           {"ora_div", 2, oraDiv, true},
@@ -372,7 +323,6 @@ bool registerSqlFunctions(sqlite3* db, FunctionHost* host) {
   }
   sqlite3_create_function_v2(db, "ora_sum", 1, SQLITE_UTF8, host, nullptr, sumStep, sumFinal, nullptr);
   sqlite3_create_function_v2(db, "ora_avg", 1, SQLITE_UTF8, host, nullptr, sumStep, avgFinal, nullptr);
-  registerStringFunctions(db, host);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/types/nls.h"
 #include "engine/types/number.h"
 
 namespace engine::sql {
@@ -16,7 +17,8 @@ namespace engine::sql {
 class FunctionHost {
  public:
   virtual ~FunctionHost() = default;
-  virtual const std::string& dateFormat() const = 0;  // NLS_DATE_FORMAT
+  virtual const types::NlsSettings& nls() const = 0;
+  const std::string& dateFormat() const { return nls().dateFormat; }  // NLS_DATE_FORMAT
   // Sequences, by "OWNER.NAME"; return an Oracle error text on failure.
   virtual bool nextValue(const std::string& sequence, types::Number& value, std::string& error) = 0;
   virtual bool currentValue(const std::string& sequence, types::Number& value, std::string& error) = 0;
@@ -26,5 +28,7 @@ class FunctionHost {
 };
 
 bool registerSqlFunctions(sqlite3* db, FunctionHost* host);
+// The built-ins shared with PL/SQL, as ora_<name> (shared_functions.cpp).
+bool registerSharedFunctions(sqlite3* db, FunctionHost* host);
 
 }  // namespace engine::sql

@@ -12,7 +12,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/types/date.h"
+#include "engine/types/nls.h"
 #include "engine/types/number.h"
+#include "engine/types/value.h"
 
 namespace engine::sql {
 
@@ -43,16 +46,22 @@ void resultText(sqlite3_context* context, std::string_view text);
 void resultError(sqlite3_context* context, types::ErrorCode code);
 void resultError(sqlite3_context* context, const std::string& text);
 
-// Date arithmetic in days, as Oracle's DATE +/- number.
-DateTime addDays(const DateTime& date, const types::Number& days);
+// Date arithmetic in days, as Oracle's DATE +/- number (engine/types' Date).
+types::ErrorCode addDays(const DateTime& date, const types::Number& days, DateTime& out);
 types::Number daysBetween(const DateTime& a, const DateTime& b);
-DateTime addMonths(const DateTime& date, int months);
 DateTime now();
 
-// Format models for TO_CHAR/TO_DATE on dates (DD MM MON MONTH YY YYYY RR RRRR
-// HH HH12 HH24 MI SS AM PM DY DAY, punctuation and "quoted text").
-std::string formatDate(const DateTime& date, std::string_view format);
+// Datetime format models, through the shared ones of engine/types (compiled
+// once per model and thread): ORA-01821 for a bad model, the parse errors of
+// TO_DATE otherwise.
+types::ErrorCode formatDate(const DateTime& date, std::string_view format, std::string& out);
 types::ErrorCode parseDate(std::string_view text, std::string_view format, DateTime& out);
+types::DateParts partsOf(const DateTime& date);
+DateTime dateTimeOf(const types::DateParts& parts);
+
+// Values of the shared built-ins (engine/functions) from and to the stored encodings.
+types::Value valueOf(sqlite3_value* value);
+void resultValue(sqlite3_context* context, const types::Value& value, const types::NlsSettings& nls);
 
 // The value as Oracle shows it by default; nullopt for NULL.
 std::optional<std::string> displayText(sqlite3_value* value, std::string_view dateFormat);

@@ -325,6 +325,10 @@ ErrorCode DateFormat::parse(std::string_view text, const Date& today, DateParts&
     p.second = f.secondsOfDay % 60;
   }
   p.nanosecond = f.nanosecond;
+  // A day the model read as 1..31 that the month lacks (30 February).
+  if (p.year >= Date::kMinYear && p.year <= Date::kMaxYear && p.month >= 1 && p.month <= 12 &&
+      p.day > calendar::daysInMonth(p.year, p.month))
+    return ora::kDateNotValidForMonth;
   Date check;
   if (ErrorCode e = Date::fromParts(p, check)) return e;
   out = p;

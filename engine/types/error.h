@@ -25,6 +25,7 @@ constexpr ErrorCode kFormatPictureEnds = 1830;
 constexpr ErrorCode kNotValidMonth = 1843;
 constexpr ErrorCode kYearOutOfRange = 1841;
 constexpr ErrorCode kDayOfMonthOutOfRange = 1847;
+constexpr ErrorCode kDateNotValidForMonth = 1839;
 constexpr ErrorCode kHourOutOfRange = 1850;
 constexpr ErrorCode kMinuteOutOfRange = 1851;
 constexpr ErrorCode kSecondOutOfRange = 1852;

@@ -204,7 +204,7 @@ TEST(ConversionFunctions, MatchOracle) {
       {"TO_NUMBER", {S("$1,234.50"), S("$9,999.99")}, "1234.5"},
       {"TO_DATE", {S("07-06-2012"), S("dd-MM-yyyy")}, "2012-06-07 00:00:00"},
       {"TO_DATE", {S("07-JUN-12")}, "2012-06-07 00:00:00"},
-      {"TO_DATE", {S("31-02-2012"), S("dd-MM-yyyy")}, "ORA-01847: day of month must be between 1 and last day of month"},
+      {"TO_DATE", {S("31-02-2012"), S("dd-MM-yyyy")}, "ORA-01839: date not valid for month specified"},
       {"TO_DATE", {S("2012-06-07"), S("YYYY-MM-DD HH24:MI")}, "2012-06-07 00:00:00"},
   });
   // A number read with a year-only model takes the current month, day 1.

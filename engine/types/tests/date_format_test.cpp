@@ -105,8 +105,9 @@ TEST(DateFormat, ToDateReadsLeniently) {
       {"Wednesday 07 Aug 2024", "DAY DD MON YYYY", "2024-08-07 00:00:00"},
       {"01-XYZ-2024", "DD-MON-YYYY", "ORA-01843"},
       {"01-13-2024", "DD-MM-YYYY", "ORA-01843"},
-      {"31-04-2024", "DD-MM-YYYY", "ORA-01847"},
+      {"31-04-2024", "DD-MM-YYYY", "ORA-01839"},  // a day the month lacks
       {"32-01-2024", "DD-MM-YYYY", "ORA-01847"},
+      {"29-02-2023", "DD-MM-YYYY", "ORA-01839"},
       {"01-01-2024 extra", "DD-MM-YYYY", "ORA-01830"},
       {"at 2024", "\"on\" YYYY", "ORA-01861"},
       {"2024-01-01", "FXYYYY/MM/DD", "ORA-01861"},
