@@ -10,17 +10,8 @@ namespace engine::session {
 using plsql::Tag;
 using plsql::Value;
 
-namespace {
-
-types::DateParts partsOf(const sql::DateTime& d) {
-  return {d.year, d.month, d.day, d.hour, d.minute, d.second, d.nanosecond};
-}
-
-sql::DateTime dateTimeOf(const types::DateParts& p) {
-  return {p.year, p.month, p.day, p.hour, p.minute, p.second, p.nanosecond};
-}
-
-}  // namespace
+using sql::dateTimeOf;
+using sql::partsOf;
 
 types::Value sharedFromSql(sqlite3_value* value) {
   switch (sql::kindOf(value)) {
