@@ -98,6 +98,7 @@ bool SessionImpl::ddlBody(const sql::Statement& s, Outcome& outcome, Error& erro
         if (!exec("DROP VIEW IF EXISTS " + sql::quoteIdentifier(own + "." + name), error)) return false;
       }
       sql::Translator translator(*this);
+      translator.numberRowsByWindow();
       sql::Translation translation;
       sql::Statement select;
       select.kind = StatementKind::Select;

@@ -33,6 +33,7 @@ bool SessionImpl::createTableAs(const sql::Statement& s, Error& error) {
   select.query = s.query;
   sql::Translation query;
   sql::Translator translator(*this);
+  translator.numberRowsByWindow();
   if (!translator.translate(select, query, error)) return false;
   if (!query.bindNames.empty()) {
     error = {1027, "ORA-01027: bind variables not allowed for data definition operations"};

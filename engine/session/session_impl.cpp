@@ -145,6 +145,10 @@ std::shared_ptr<PreparedStatement> SessionImpl::prepare(const std::string& text,
 bool SessionImpl::bindAll(PreparedStatement& prepared, const std::vector<Bind>& binds, Error& error) {
   const auto& names = prepared.translation.bindNames;
   for (size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == sql::kExecutionSerial) {
+      sqlite3_bind_int64(prepared.stmt, static_cast<int>(i) + 1, static_cast<sqlite3_int64>(++executions_));
+      continue;
+    }
     if (valueBinds_ != nullptr) {
       const ValueBind* value = nullptr;
       for (const ValueBind& b : *valueBinds_)

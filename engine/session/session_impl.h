@@ -146,6 +146,7 @@ class SessionImpl final : public Session,
   const std::vector<ValueBind>* valueBinds_ = nullptr;
   std::map<std::string, types::Number> currentValues_;  // CURRVAL per sequence
   int savepointDepth_ = 0;
+  uint64_t executions_ = 0;  // serials for ROWNUM, one per statement execution
 };
 
 // Maps a SQLite failure message to an Oracle error, knowing the session's tables.

@@ -275,6 +275,25 @@ void oraStore(sqlite3_context* context, int, sqlite3_value** argv) {
   }
 }
 
+// ----- ROWNUM: rows numbered per execution; the argument is the execution's serial
+
+struct RownumCounter {
+  sqlite3_int64 execution = 0;
+  int64_t count = 0;
+};
+
+void oraRownum(sqlite3_context* context, int, sqlite3_value** argv) {
+  sqlite3_int64 execution = sqlite3_value_int64(argv[0]);
+  auto* counter = static_cast<RownumCounter*>(sqlite3_get_auxdata(context, 0));
+  if (!counter || counter->execution != execution) {
+    sqlite3_set_auxdata(context, 0, new RownumCounter{execution, 0},
+                        [](void* p) { delete static_cast<RownumCounter*>(p); });
+    counter = static_cast<RownumCounter*>(sqlite3_get_auxdata(context, 0));
+    if (!counter) return sqlite3_result_error_nomem(context);
+  }
+  resultNumber(context, Number::fromInt(++counter->count));
+}
+
 // ----- sequences and PL/SQL
 
 void sequenceValue(sqlite3_context* context, sqlite3_value** argv, bool next) {
@@ -315,6 +334,7 @@ bool registerSqlFunctions(sqlite3* db, FunctionHost* host) {
       {"ora_neg", 1, oraNeg, true},           {"ora_concat", -1, oraConcat, true},
       {"ora_store", 2, oraStore, true},       {"ora_nextval", 1, oraNextval, false},
       {"ora_currval", 1, oraCurrval, false},  {"ora_call", -1, oraCall, false},
+      {"ora_rownum", 1, oraRownum, false},
   };
   for (const Scalar& s : scalars) {
     int flags = SQLITE_UTF8 | (s.deterministic ? SQLITE_DETERMINISTIC : 0);

@@ -152,7 +152,12 @@ Translator::Sql Translator::expr(const Expr& e, const Scope& scope) {
     case ExprKind::String: return {quoteString(e.text), 'S'};
     case ExprKind::Null: return {"NULL", '?'};
     case ExprKind::Bind: return {bind(e.text), '?'};
-    case ExprKind::Rownum: return {"ora_num(row_number() OVER ())", 'N'};
+    case ExprKind::Rownum:
+      // A counter per execution (a statement the session runs binds a new
+      // serial each time) costs far less than SQLite's window machinery; a
+      // view's text has no parameters and numbers its rows with the window.
+      if (rownumByWindow_) return {"ora_num(row_number() OVER ())", 'N'};
+      return {"ora_rownum(" + bind(kExecutionSerial) + ")", 'N'};
     case ExprKind::Pseudo:
       if (e.text == "USER") return {quoteString(lookup_.currentSchema()), 'S'};
       if (e.text == "SYSDATE" || e.text == "CURRENT_DATE") return {"ora_sysdate()", 'D'};

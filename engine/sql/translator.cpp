@@ -382,7 +382,9 @@ Translator::QueryResult Translator::queryBlock(const Select& select, const Scope
   }
   if (limit >= 0 && !order.empty()) {
     // Number (and cut) the rows first, then sort what is left.
-    sql = "SELECT * FROM (" + sql + " LIMIT " + std::to_string(limit) + ")";
+    // OFFSET keeps SQLite from merging the two levels, which would number
+    // the rows after the sort.
+    sql = "SELECT * FROM (" + sql + " LIMIT " + std::to_string(limit) + " OFFSET 0)";
     std::string outerOrder;
     for (const OrderItem& item : select.orderBy) {
       std::string term;

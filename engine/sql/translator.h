@@ -35,9 +35,15 @@ struct Translation {
 // converted and checked before it goes into a column.
 std::string storeSpec(const TableInfo& table, const ColumnInfo& column, bool updating);
 
+// The bind name of the serial a session gives each execution of a statement
+// (for ROWNUM); never a user's name, which cannot start with '$'.
+inline constexpr const char* kExecutionSerial = "$EXECUTION";
+
 class Translator {
  public:
   explicit Translator(SchemaLookup& lookup) : lookup_(lookup) {}
+  // For SQL kept as text and run without binds (views, CREATE TABLE ... AS).
+  void numberRowsByWindow() { rownumByWindow_ = true; }
 
   bool translate(const Statement& statement, Translation& out, Error& error);
   // A CHECK condition over NEW.column references, for constraint triggers.
@@ -112,7 +118,8 @@ class Translator {
   std::map<std::string, int> bindIndex_;
   std::map<std::string, QueryResult> ctes_;
   int generated_ = 0;
-  bool outerJoinMarkers_ = false;  // (+) is allowed: translating the ON terms made from it
+  bool outerJoinMarkers_ = false;
+  bool rownumByWindow_ = false;  // (+) is allowed: translating the ON terms made from it
 };
 
 bool hasOuterJoinMarker(const Expr& e);

@@ -52,6 +52,36 @@ TEST_F(SqlFunctionsTest, SessionSettingsReachTheModels) {
   EXPECT_EQ(rows(*hr_, "select date '2024-03-05' from dual"), "2024/03/05 00:00");
 }
 
+// ROWNUM numbers each execution's rows from 1, whatever else the session runs
+// meanwhile: the same statement again, another cursor still being read, a view.
+TEST_F(SqlFunctionsTest, RownumStartsAgainForEveryExecution) {
+  ASSERT_EQ(run(*hr_, "create table r (n number)"), "");
+  for (int n : {30, 10, 20}) ASSERT_EQ(run(*hr_, "insert into r values (" + std::to_string(n) + ")"), "");
+  ASSERT_EQ(run(*hr_, "create view rv as select rownum k, n from r"), "");
+  const std::string numbered = "select rownum, n from r order by n";
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(rows(*hr_, numbered), "2|10\n3|20\n1|30");
+  EXPECT_EQ(rows(*hr_, "select rownum, n from (select n from r order by n desc)"), "1|30\n2|20\n3|10");
+  EXPECT_EQ(rows(*hr_, "select count(*) from rv where k = n / 10 or k = 1"), "1");
+  EXPECT_EQ(rows(*hr_, "select * from rv order by k"), "1|30\n2|10\n3|20");
+
+  // Two cursors of the same text, read in turns.
+  std::vector<Bind> none;
+  Outcome first, second;
+  Error error;
+  const std::string text = "select rownum, n from r";
+  ASSERT_TRUE(hr_->execute(text, none, first, error)) << error.text;
+  ASSERT_TRUE(hr_->execute(text, none, second, error)) << error.text;
+  std::string seen;
+  for (int row = 0; row < 3; ++row) {
+    seen += first.rows->text(0).value_or("?") + second.rows->text(0).value_or("?") + " ";
+    ASSERT_TRUE(first.rows->next(error) && second.rows->next(error)) << error.text;
+  }
+  EXPECT_EQ(seen, "11 22 33 ");
+  // A DML statement's ROWNUM starts at 1 too.
+  EXPECT_EQ(run(*hr_, "update r set n = rownum * 100"), "");
+  EXPECT_EQ(rows(*hr_, "select sum(n) from r"), "600");
+}
+
 // Stored text is not always valid UTF-8. Each well-formed sequence is one
 // character and every other byte one character of its own.
 TEST_F(SqlFunctionsTest, CharactersOfTextThatIsNotValidUtf8) {
