@@ -79,6 +79,7 @@ class Parser {
   void create(Statement& statement);
   void createTable(Statement& statement);
   void columnDefinition(Statement& statement);
+  void defaultClause(ColumnDefinition& column);
   ConstraintDefinition constraintClause(std::string name, bool columnLevel,
                                         const std::string& column);
   void createSequence(Statement& statement);

@@ -96,16 +96,22 @@ void Parser::createTable(Statement& s) {
   if (acceptWord("AS")) s.query = query();
 }
 
+// The expression after DEFAULT, and its text as written for the dictionary.
+void Parser::defaultClause(ColumnDefinition& column) {
+  uint32_t start = peek().offset;
+  column.defaultValue = expression();
+  const Token& last = tokens_[pos_ - 1];
+  column.defaultText = std::string(sourceBetween(start, last.offset + last.length));
+  column.defaultGiven = true;
+}
+
 void Parser::columnDefinition(Statement& s) {
   ColumnDefinition column;
   column.name = identifier();
   dataType(column);
   for (;;) {
     if (acceptWord("DEFAULT")) {
-      uint32_t start = peek().offset;
-      column.defaultValue = expression();
-      const Token& last = tokens_[pos_ - 1];
-      column.defaultText = std::string(sourceBetween(start, last.offset + last.length));
+      defaultClause(column);
       continue;
     }
     std::string name;
@@ -268,11 +274,7 @@ void Parser::alterTable(Statement& s) {
         dataType(column);
       for (;;) {
         if (acceptWord("DEFAULT")) {
-          uint32_t start = peek().offset;
-          column.defaultValue = expression();
-          const Token& last = tokens_[pos_ - 1];
-          column.defaultText = std::string(sourceBetween(start, last.offset + last.length));
-          column.defaultGiven = true;
+          defaultClause(column);
           continue;
         }
         std::string name;
