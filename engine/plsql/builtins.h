@@ -42,6 +42,9 @@ BuiltinFn scalarBuiltin(std::string_view name);
 // The part of a text of `size` bytes that SUBSTR(text, position, length)
 // takes: false when the result is NULL (empty).
 bool substrRange(int64_t size, int64_t position, int64_t length, size_t& from, size_t& count);
+// The same for a text whose positions count characters (UTF-8): the bytes
+// from `from`, `count` of them, that SUBSTR(text, position, length) takes.
+bool substrBytes(std::string_view text, int64_t position, int64_t length, size_t& from, size_t& count);
 // DBMS_OUTPUT, DBMS_UTILITY and the error functions (builtins_plsql.cpp).
 const std::vector<BuiltinInfo>& plsqlBuiltins();
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/functions/text.h"
 #include "engine/plsql/builtins.h"
 #include "engine/plsql/convert.h"
 #include "engine/plsql/interp.h"
@@ -32,10 +33,10 @@ bool text(Interp& in, const Value& v, std::string& out) { return valueToText(in,
 
 bool fnLength(Interp& in, Value* a, size_t, Value& out) {
   if (a[0].isNull()) return out.setNull(), true;
-  if (a[0].tag() == Tag::Str) return out = Value::integer(static_cast<int64_t>(a[0].asStr().size())), true;
+  if (a[0].tag() == Tag::Str) return out = Value::integer(static_cast<int64_t>(functions::text::charCount(a[0].asStr()))), true;
   std::string s;
   if (!text(in, a[0], s)) return false;
-  out = Value::integer(static_cast<int64_t>(s.size()));
+  out = Value::integer(static_cast<int64_t>(functions::text::charCount(s)));
   return true;
 }
 
@@ -52,7 +53,7 @@ bool fnSubstr(Interp& in, Value* a, size_t n, Value& out) {
   if (!integer(in, a[1], pos)) return false;
   if (n > 2 && !integer(in, a[2], len)) return false;
   size_t from, count;
-  if (!substrRange(static_cast<int64_t>(s->size()), pos, len, from, count)) return out.setNull(), true;
+  if (!substrBytes(*s, pos, len, from, count)) return out.setNull(), true;
   out = Value::text(s->substr(from, count));
   return true;
 }
@@ -79,6 +80,17 @@ bool substrRange(int64_t size, int64_t position, int64_t length, size_t& from, s
   if (position < 1 || position > size || length < 1) return false;
   from = static_cast<size_t>(position - 1);
   count = static_cast<size_t>(std::min(length, size - position + 1));
+  return true;
+}
+
+bool substrBytes(std::string_view s, int64_t position, int64_t length, size_t& from, size_t& count) {
+  const bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return substrRange(static_cast<int64_t>(s.size()), position, length, from, count);
+  size_t first, characters;
+  if (!substrRange(static_cast<int64_t>(functions::text::charCount(s)), position, length, first, characters))
+    return false;
+  from = functions::text::byteOffset(s, first);
+  count = functions::text::byteOffset(s, first + characters) - from;
   return true;
 }
 

@@ -64,8 +64,7 @@ Flow SubstrLocal::exec(Interp& in) const {
       (l == nullptr || l->tag() == Tag::Int)) {
     std::string& text = *target.mutableStr();
     size_t from, count;
-    if (substrRange(static_cast<int64_t>(text.size()), p->asInt(), l != nullptr ? l->asInt() : INT64_MAX, from,
-                    count)) {
+    if (substrBytes(text, p->asInt(), l != nullptr ? l->asInt() : INT64_MAX, from, count)) {
       // A part of a text that fit the variable fits it too.
       text.resize(from + count);
       text.erase(0, from);
