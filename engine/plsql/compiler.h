@@ -43,6 +43,16 @@ std::vector<CompileError> catalogOrder(std::vector<CompileError> errors);
 using syntax::Token;
 using syntax::TokenKind;
 
+// A new expression node of a type, placed at a token of the source.
+template <typename T>
+std::unique_ptr<T> node(const Token& t, TypeRef type) {
+  auto n = std::make_unique<T>();
+  n->line = t.line;
+  n->column = t.column;
+  n->type = std::move(type);
+  return n;
+}
+
 // A new statement node placed at a token of the source.
 template <typename T>
 std::unique_ptr<T> at(const Token& t) {
@@ -170,6 +180,7 @@ class Compiler {
   StmtPtr loopStatement(const Label* label);
   StmtPtr forStatement(const Label* label);
   void loopBody(StmtList& body);
+  int loopRecord(const Token& at, const std::string& name, TypeRef type);
   void cursorLoopRest(const Token& start, const Token& indexTok, const std::string& index);
   StmtPtr exitOrContinue(bool isExit);
   StmtPtr gotoStatement();

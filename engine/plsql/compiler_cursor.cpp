@@ -122,12 +122,7 @@ StmtPtr Compiler::namedCursorLoop(const Label* label, const Token& start, const 
   loop->open.cursor = refFor(cursor);
   loop->open.def = cursor.cursor;
   cursorArguments(*cursor.cursor, loop->open.args);
-  Symbol* rec = declare(indexTok, index, SymbolKind::Variable);
-  rec->type = cursor.cursor->rowType;
-  rec->readOnly = true;
-  rec->slot = allocateSlot(false);
-  recordLocal(*rec);
-  loop->slot = rec->slot;
+  loop->slot = loopRecord(indexTok, index, cursor.cursor->rowType);
   expectWord("LOOP");
   loopBody(loop->body);
   return loop;

@@ -9,15 +9,6 @@ namespace engine::plsql {
 
 namespace {
 
-template <typename T>
-std::unique_ptr<T> node(const Token& t, TypeRef type) {
-  auto n = std::make_unique<T>();
-  n->line = t.line;
-  n->column = t.column;
-  n->type = std::move(type);
-  return n;
-}
-
 bool isBoolean(const Expr& e) { return e.type->base == BaseType::Boolean; }
 bool isAny(const Expr& e) { return e.type->base == BaseType::Any; }
 bool isComposite(const Expr& e) {

@@ -12,15 +12,6 @@ namespace engine::plsql {
 
 namespace {
 
-template <typename T>
-std::unique_ptr<T> node(const Token& t, TypeRef type) {
-  auto n = std::make_unique<T>();
-  n->line = t.line;
-  n->column = t.column;
-  n->type = std::move(type);
-  return n;
-}
-
 // Raises when run: for expressions over SQL that PL/SQL cannot run yet
 // (SQL%ROWCOUNT, cursor attributes).
 struct UnsupportedExpr final : Expr {

@@ -161,12 +161,7 @@ StmtPtr Compiler::cursorForLoop(const Label* label, const Token& start, const To
   } else {
     loop->recordType = anyType();
   }
-  Symbol* rec = declare(indexTok, index, SymbolKind::Variable);
-  rec->type = loop->recordType;
-  rec->readOnly = true;
-  rec->slot = allocateSlot(false);
-  recordLocal(*rec);
-  loop->slot = rec->slot;
+  loop->slot = loopRecord(indexTok, index, loop->recordType);
   expectWord("LOOP");
   loopBody(loop->body);
   return loop;

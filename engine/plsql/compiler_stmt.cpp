@@ -241,6 +241,16 @@ StmtPtr Compiler::loopStatement(const Label* label) {
   return s;
 }
 
+// The read-only record a cursor FOR loop declares; returns its slot.
+int Compiler::loopRecord(const Token& at, const std::string& name, TypeRef type) {
+  Symbol* rec = declare(at, name, SymbolKind::Variable);
+  rec->type = std::move(type);
+  rec->readOnly = true;
+  rec->slot = allocateSlot(false);
+  recordLocal(*rec);
+  return rec->slot;
+}
+
 // A loop's statements up to END LOOP [label]; closes the loop's scope.
 void Compiler::loopBody(StmtList& body) {
   statementList(body, {"END"});
