@@ -191,6 +191,18 @@ ColumnInfo expressionType(char kind, const Expr* e) {
   return type;
 }
 
+// Whether an expression aggregates rows (COUNT, SUM, AVG, MIN, MAX) outside
+// a subquery of its own.
+bool aggregates(const Expr& e) {
+  if (e.kind == ExprKind::Function && e.path.size() == 1) {
+    const std::string& name = e.path[0];
+    if (name == "COUNT" || name == "SUM" || name == "AVG" || name == "MIN" || name == "MAX") return true;
+  }
+  for (const ExprPtr& a : e.args)
+    if (a && aggregates(*a)) return true;
+  return false;
+}
+
 // Splits ROWNUM <= n / < n / = 1 out of a WHERE clause's top-level ANDs.
 bool takeRownumLimit(ExprPtr& where, int64_t& limit) {
   if (!where) return false;
@@ -380,6 +392,11 @@ Translator::QueryResult Translator::queryBlock(const Select& select, const Scope
     order += (order.empty() ? " ORDER BY " : ", ") + term + (item.descending ? " DESC" : "") +
              (nullsFirst ? " NULLS FIRST" : " NULLS LAST");
   }
+  // ROWNUM numbers the rows before grouping, but a LIMIT cuts the groups:
+  // refuse rather than count the wrong rows.
+  bool grouped = !select.groupBy.empty() || select.having != nullptr;
+  for (const SelectItem& item : select.items) grouped = grouped || (item.expr && aggregates(*item.expr));
+  if (limit >= 0 && grouped) fail(3001, "ORA-03001: unimplemented feature");
   if (limit >= 0 && !order.empty()) {
     // Number (and cut) the rows first, then sort what is left.
     // OFFSET keeps SQLite from merging the two levels, which would number
