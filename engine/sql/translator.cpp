@@ -203,7 +203,7 @@ bool aggregates(const Expr& e) {
   return false;
 }
 
-// Splits ROWNUM <= n / < n / = 1 out of a WHERE clause's top-level ANDs.
+// Splits ROWNUM <= n / < n / = n / > n / >= n out of a WHERE clause's top-level ANDs.
 bool takeRownumLimit(ExprPtr& where, int64_t& limit) {
   if (!where) return false;
   if (where->kind == ExprKind::Binary && where->text == "AND") {
@@ -230,6 +230,13 @@ bool takeRownumLimit(ExprPtr& where, int64_t& limit) {
   if (op == "<=") limit = n;
   else if (op == "<") limit = n - 1;
   else if (op == "=") limit = n == 1 ? 1 : 0;
+  else if (op == ">" || op == ">=") {
+    // The first row is numbered 1; when it fails, no row is ever numbered 2.
+    // ROWNUM > 0 and ROWNUM >= 1 hold for every row.
+    if (op == ">" ? n >= 1 : n > 1) limit = 0;
+    where.reset();
+    return true;
+  }
   else return false;
   if (limit < 0) limit = 0;
   where.reset();

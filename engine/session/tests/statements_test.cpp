@@ -95,6 +95,8 @@ TEST_F(StatementsTest, Queries) {
       {"select * from dual", "X"},
       {"select count(*) from (select * from emp where rownum <= 2)", "2"},
       {"select count(*) from emp where rownum <= 2", "ERROR: ORA-03001: unimplemented feature"},
+      {"select ename from emp where rownum > 1", ""},
+      {"select count(*) from (select * from emp where rownum >= 1)", "6"},
       {"select 1/2, 100, -0.25, 1e3 from dual", ".5|100|-.25|1000"},
       {"select 'a' || null || 'b', nvl(null, 'x'), nvl2(1, 'y', 'n') from dual", "ab|x|y"},
       {"select decode(null, null, 'both null', 'other') from dual", "both null"},
