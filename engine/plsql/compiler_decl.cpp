@@ -292,6 +292,7 @@ void Compiler::routineBody(Routine& r, const std::vector<Token>& paramTokens, Ro
   scope_ = savedScope;
   routine_ = savedRoutine;
   decls_ = savedDecls;
+  if (body->declarations.empty() && body->handlers.empty()) r.statements = &body->body;
   r.body = std::move(body);
   r.endLine = peek().line;
   if (!acceptWord("END")) syntaxError("end");

@@ -186,6 +186,7 @@ StmtPtr Compiler::assignTo(PlacePtr place, const Token& start) {
   auto s = at<Assign>(start);
   s->target = std::move(place);
   s->value = std::move(value);
+  s->optimise();
   return s;
 }
 

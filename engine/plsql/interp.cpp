@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include "engine/plsql/convert.h"
+#include "engine/plsql/nodes_stmt.h"
 
 namespace engine::plsql {
 namespace {
@@ -124,7 +125,7 @@ bool Interp::invoke(const Routine& r, Value* slots, Frame* outer, void* package,
     }
   }
   if (hook != nullptr) hook->onEnter(*this, r);
-  if (flow == Flow::Normal) flow = r.body->exec(*this);
+  if (flow == Flow::Normal) flow = r.statements != nullptr ? r.statements->run(*this) : r.body->exec(*this);
   --depth;
   frame = f.caller;
   if (flow == Flow::Raise) {

@@ -87,16 +87,10 @@ void IntOperand::bind(const OperandRef& ref, const Expr& e) {
   return true;
 }
 
-void Arith::optimise() {
-  lhs.bind(*left);
-  rhs.bind(*right);
-  leftInt.bind(lhs, *left);
-  rightInt.bind(rhs, *right);
-  pure = (lhs.isLeaf() || leftInt.source == IntOperand::Source::Arith) &&
-         (rhs.isLeaf() || rightInt.source == IntOperand::Source::Arith);
-}
-
 namespace {
+
+using Source = IntOperand::Source;
+__extension__ typedef unsigned __int128 UInt128;
 
 inline bool integerOperation(ArithOp op, int64_t x, int64_t y, int64_t& r) {
   switch (op) {
@@ -111,11 +105,91 @@ inline bool integerOperation(ArithOp op, int64_t x, int64_t y, int64_t& r) {
   }
 }
 
+// IntOperand::read with the source known at compile time.
+template <Source S>
+[[gnu::always_inline]] inline bool readInteger(const IntOperand& o, const Interp& in, const OperandRef& ref,
+                                               int64_t& v) {
+  const Value* p;
+  if constexpr (S == Source::Constant) {
+    v = ref.constant->asInt();
+    return true;
+  } else if constexpr (S == Source::Arith) {
+    return o.sub->integerResult(in, v);
+  } else if constexpr (S == Source::Local) {
+    p = &in.frame->slots[ref.slot];
+  } else {
+    p = ref.find(in);
+    if (p == nullptr) return false;
+  }
+  if (p->tag() != Tag::Int) return false;
+  v = p->asInt();
+  return true;
+}
+
+template <Source L, Source R, ArithOp Op>
+bool integerShape(const Arith& a, const Interp& in, int64_t& r) {
+  int64_t x, y;
+  if (!readInteger<L>(a.leftInt, in, a.lhs, x) || !readInteger<R>(a.rightInt, in, a.rhs, y)) return false;
+  if constexpr (Op == ArithOp::Mod && R == Source::Constant) {
+    // Lemire's remainder by direct computation: exact for 32-bit operands.
+    if (a.modReciprocal != 0 && static_cast<uint64_t>(x) <= UINT32_MAX) {
+      uint64_t low = a.modReciprocal * static_cast<uint64_t>(x);
+      r = static_cast<int64_t>((static_cast<UInt128>(low) * static_cast<uint64_t>(y)) >> 64);
+      return true;
+    }
+  }
+  return integerOperation(Op, x, y, r);
+}
+
+bool noInteger(const Arith&, const Interp&, int64_t&) { return false; }
+
+template <Source L, Source R>
+Arith::IntegerFn forOperator(ArithOp op) {
+  switch (op) {
+    case ArithOp::Add: return &integerShape<L, R, ArithOp::Add>;
+    case ArithOp::Sub: return &integerShape<L, R, ArithOp::Sub>;
+    case ArithOp::Mul: return &integerShape<L, R, ArithOp::Mul>;
+    case ArithOp::Div: return &integerShape<L, R, ArithOp::Div>;
+    case ArithOp::Mod: return &integerShape<L, R, ArithOp::Mod>;
+    default: return &noInteger;
+  }
+}
+
+template <Source L>
+Arith::IntegerFn forRight(Source right, ArithOp op) {
+  switch (right) {
+    case Source::Local: return forOperator<L, Source::Local>(op);
+    case Source::Constant: return forOperator<L, Source::Constant>(op);
+    case Source::Element: return forOperator<L, Source::Element>(op);
+    case Source::Arith: return forOperator<L, Source::Arith>(op);
+    default: return &noInteger;
+  }
+}
+
+Arith::IntegerFn integerFunction(Source left, Source right, ArithOp op) {
+  switch (left) {
+    case Source::Local: return forRight<Source::Local>(right, op);
+    case Source::Constant: return forRight<Source::Constant>(right, op);
+    case Source::Element: return forRight<Source::Element>(right, op);
+    case Source::Arith: return forRight<Source::Arith>(right, op);
+    default: return &noInteger;
+  }
+}
+
 }  // namespace
 
-bool Arith::integerResult(const Interp& in, int64_t& r) const {
-  int64_t x, y;
-  return leftInt.read(in, lhs, x) && rightInt.read(in, rhs, y) && integerOperation(op, x, y, r);
+void Arith::optimise() {
+  lhs.bind(*left);
+  rhs.bind(*right);
+  leftInt.bind(lhs, *left);
+  rightInt.bind(rhs, *right);
+  pure = (lhs.isLeaf() || leftInt.source == IntOperand::Source::Arith) &&
+         (rhs.isLeaf() || rightInt.source == IntOperand::Source::Arith);
+  integer = pure ? integerFunction(leftInt.source, rightInt.source, op) : &noInteger;
+  if (op == ArithOp::Mod && rightInt.source == Source::Constant) {
+    const int64_t d = rhs.constant->asInt();
+    if (d > 1 && d <= INT64_C(0xFFFFFFFF)) modReciprocal = UINT64_MAX / static_cast<uint64_t>(d) + 1;
+  }
 }
 
 bool Arith::eval(Interp& in, Value& out) const {
@@ -235,6 +309,15 @@ bool Compare::eval(Interp& in, Value& out) const {
   if (pure && leftInt.read(in, lhs, x) && rightInt.read(in, rhs, y))
     return out.setBool(compared(op, x < y ? -1 : (x > y ? 1 : 0))), true;
   return evalOperands(in, out);
+}
+
+int Compare::test(Interp& in) const {
+  int64_t x, y;
+  if (pure && leftInt.read(in, lhs, x) && rightInt.read(in, rhs, y))
+    return compared(op, x < y ? -1 : (x > y ? 1 : 0));
+  Value c;
+  if (!evalOperands(in, c)) return -1;
+  return isTrue(c);
 }
 
 [[gnu::noinline]] bool Compare::evalOperands(Interp& in, Value& out) const {

@@ -47,7 +47,14 @@ struct Arith final : Expr {
   // For a pure tree: its value when every operand is an integer and nothing
   // overflows; false otherwise. It runs no code and changes nothing, so the
   // caller then evaluates the tree the general way.
-  bool integerResult(const Interp& in, int64_t& r) const;
+  bool integerResult(const Interp& in, int64_t& r) const { return integer(*this, in, r); }
+
+  // Set by optimise(): integerResult's code for this operator and these
+  // operand sources, and for MOD by a constant d in (1, 2^32) the reciprocal
+  // ceil(2^64 / d), which turns the division into two multiplications.
+  using IntegerFn = bool (*)(const Arith&, const Interp&, int64_t&);
+  IntegerFn integer = nullptr;
+  uint64_t modReciprocal = 0;
 
  private:
   bool evalOperands(Interp& in, Value& out) const;
@@ -83,6 +90,8 @@ struct Compare final : Expr {
   bool pure = false;
   void optimise();
   bool eval(Interp& in, Value& out) const override;
+  // As a condition: 1 TRUE, 0 FALSE or NULL, -1 raised.
+  int test(Interp& in) const;
 
  private:
   bool evalOperands(Interp& in, Value& out) const;

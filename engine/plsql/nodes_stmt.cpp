@@ -34,6 +34,22 @@ Flow StmtList::runWithLabels(Interp& in) const {
 }
 
 
+Condition::Condition(ExprPtr e) : expr_(std::move(e)) {
+  if (auto* c = dynamic_cast<const Compare*>(expr_.get()); c != nullptr && c->pure) compare_ = c;
+  if (auto* n = dynamic_cast<const IsNull*>(expr_.get()); n != nullptr && n->slot >= 0) {
+    nullSlot_ = n->slot;
+    notNull_ = n->negated;
+  }
+}
+
+int Condition::test(Interp& in) const {
+  if (compare_ != nullptr) return compare_->test(in);
+  if (nullSlot_ >= 0) return in.frame->slots[nullSlot_].isNull() != notNull_;
+  Value c;
+  if (!expr_->eval(in, c)) return -1;
+  return isTrue(c);
+}
+
 Flow AssignLocal::exec(Interp& in) const {
   in.onStatement(this);
   int64_t r;
@@ -48,8 +64,22 @@ Flow AssignLocal::exec(Interp& in) const {
   return Flow::Normal;
 }
 
+void Assign::optimise() {
+  auto* a = dynamic_cast<const Arith*>(value.get());
+  if (a != nullptr && a->pure) arith = a;
+}
+
 Flow Assign::exec(Interp& in) const {
   in.onStatement(this);
+  int64_t r;
+  // Pure arithmetic runs no code, so computing it before locating the
+  // target keeps the order in which errors can arise.
+  if (arith != nullptr && arith->integerResult(in, r) && integerFits(*target->type, r)) {
+    Value* dst = target->locate(in, true);
+    if (dst == nullptr) return Flow::Raise;
+    dst->setInt(r);
+    return Flow::Normal;
+  }
   Value v;
   if (!value->eval(in, v)) return Flow::Raise;
   if (!coerceFast(in, *target->type, v)) return Flow::Raise;
@@ -88,9 +118,9 @@ Flow InitVar::exec(Interp& in) const {
 Flow IfStmt::exec(Interp& in) const {
   in.onStatement(this);
   for (const auto& [condition, body] : branches) {
-    Value c;
-    if (!condition->eval(in, c)) return Flow::Raise;
-    if (isTrue(c)) return body.run(in);
+    int c = condition.test(in);
+    if (c < 0) return Flow::Raise;
+    if (c > 0) return body.run(in);
   }
   return otherwise.run(in);
 }
@@ -124,9 +154,9 @@ Flow LoopStmt::exec(Interp& in) const {
   in.onStatement(this);
   for (;;) {
     if (condition) {
-      Value c;
-      if (!condition->eval(in, c)) return Flow::Raise;
-      if (!isTrue(c)) return Flow::Normal;
+      int c = condition.test(in);
+      if (c < 0) return Flow::Raise;
+      if (c == 0) return Flow::Normal;
     }
     Flow f = body.run(in), result;
     if (leavesLoop(in, f, label, result)) return result;
@@ -158,9 +188,9 @@ Flow ForStmt::exec(Interp& in) const {
 Flow LoopJump::exec(Interp& in) const {
   in.onStatement(this);
   if (when) {
-    Value c;
-    if (!when->eval(in, c)) return Flow::Raise;
-    if (!isTrue(c)) return Flow::Normal;
+    int c = when.test(in);
+    if (c < 0) return Flow::Raise;
+    if (c == 0) return Flow::Normal;
   }
   in.flowTarget = label;
   return isExit ? Flow::Exit : Flow::Continue;

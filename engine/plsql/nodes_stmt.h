@@ -28,6 +28,26 @@ struct StmtList {
 };
 
 struct Arith;
+struct Compare;
+
+// A condition as IF, WHILE and EXIT/CONTINUE WHEN read it. An integer
+// comparison and IS [NOT] NULL of a local are decided without building a
+// BOOLEAN value or making a node call.
+class Condition {
+ public:
+  Condition() = default;
+  Condition(ExprPtr e);  // NOLINT: a condition is made from its expression
+  explicit operator bool() const { return expr_ != nullptr; }
+  const Expr* expr() const { return expr_.get(); }
+  // 1: TRUE; 0: FALSE or NULL; -1: evaluating it raised.
+  int test(Interp& in) const;
+
+ private:
+  ExprPtr expr_;
+  const Compare* compare_ = nullptr;
+  int nullSlot_ = -1;  // IS [NOT] NULL of this local
+  bool notNull_ = false;
+};
 
 struct AssignLocal final : Stmt {
   int slot = 0;
@@ -40,6 +60,8 @@ struct AssignLocal final : Stmt {
 struct Assign final : Stmt {
   PlacePtr target;
   ExprPtr value;
+  const Arith* arith = nullptr;  // value, when it is pure arithmetic: integers are stored without a Value
+  void optimise();
   Flow exec(Interp& in) const override;
 };
 
@@ -56,7 +78,7 @@ struct InitVar final : Stmt {
 bool applyFieldDefaults(Interp& in, const Type& type, Value& record);
 
 struct IfStmt final : Stmt {
-  std::vector<std::pair<ExprPtr, StmtList>> branches;
+  std::vector<std::pair<Condition, StmtList>> branches;
   StmtList otherwise;
   Flow exec(Interp& in) const override;
 };
@@ -71,7 +93,7 @@ struct CaseStmt final : Stmt {
 
 struct LoopStmt final : Stmt {
   const void* label = nullptr;
-  ExprPtr condition;  // WHILE loops; null for a basic LOOP
+  Condition condition;  // WHILE loops; empty for a basic LOOP
   StmtList body;
   Flow exec(Interp& in) const override;
 };
@@ -89,7 +111,7 @@ struct ForStmt final : Stmt {
 struct LoopJump final : Stmt {
   bool isExit = true;
   const void* label = nullptr;
-  ExprPtr when;
+  Condition when;
   Flow exec(Interp& in) const override;
 };
 

@@ -22,6 +22,8 @@ struct Param {
   ExprPtr defaultValue;  // IN parameters only
 };
 
+struct StmtList;
+
 struct Routine {
   std::string name;  // upper case; "" for a unit's top-level block
   const UnitIdentity* unit = nullptr;
@@ -31,6 +33,9 @@ struct Routine {
   TypeRef returnType;  // null for a procedure
   int slotCount = 0;
   StmtPtr body;
+  // The body's statements when its block declares nothing and handles no
+  // exception: a call runs them without going through the block.
+  const StmtList* statements = nullptr;
   bool defined = false;  // false while only forward-declared
   uint32_t line = 0;
   uint32_t column = 0;

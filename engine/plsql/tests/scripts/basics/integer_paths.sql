@@ -1,0 +1,89 @@
+SET SERVEROUTPUT ON
+-- MOD by a constant divisor takes a multiply-only path for dividends that fit
+-- 32 bits; every other dividend and divisor takes the division. Both must give
+-- the remainder with the dividend's sign.
+DECLARE
+  TYPE numbers IS TABLE OF NUMBER INDEX BY PLS_INTEGER;
+  xs numbers;
+  x NUMBER;
+  d NUMBER;
+  line VARCHAR2(4000);
+BEGIN
+  xs(1) := 0;
+  xs(2) := 1;
+  xs(3) := 6;
+  xs(4) := 7;
+  xs(5) := 8;
+  xs(6) := 2147483647;
+  xs(7) := 4294967294;
+  xs(8) := 4294967295;
+  xs(9) := 4294967296;
+  xs(10) := 9007199254740993;
+  xs(11) := -1;
+  xs(12) := -8;
+  xs(13) := -4294967296;
+  line := NULL;
+  FOR k IN 1 .. xs.COUNT LOOP
+    x := xs(k);
+    line := line || ' ' || MOD(x, 2);
+  END LOOP;
+  DBMS_OUTPUT.PUT_LINE(LTRIM(line)); -- expect: 0 1 0 1 0 1 0 1 0 1 -1 0 0
+  line := NULL;
+  FOR k IN 1 .. xs.COUNT LOOP
+    x := xs(k);
+    line := line || ' ' || MOD(x, 3);
+  END LOOP;
+  DBMS_OUTPUT.PUT_LINE(LTRIM(line)); -- expect: 0 1 0 1 2 1 2 0 1 0 -1 -2 -1
+  line := NULL;
+  FOR k IN 1 .. xs.COUNT LOOP
+    x := xs(k);
+    line := line || ' ' || MOD(x, 7);
+  END LOOP;
+  DBMS_OUTPUT.PUT_LINE(LTRIM(line)); -- expect: 0 1 6 0 1 1 2 3 4 5 -1 -1 -4
+  line := NULL;
+  FOR k IN 1 .. xs.COUNT LOOP
+    x := xs(k);
+    line := line || ' ' || MOD(x, 10);
+  END LOOP;
+  DBMS_OUTPUT.PUT_LINE(LTRIM(line)); -- expect: 0 1 6 7 8 7 4 5 6 3 -1 -8 -6
+  line := NULL;
+  FOR k IN 1 .. xs.COUNT LOOP
+    x := xs(k);
+    line := line || ' ' || MOD(x, 1);
+  END LOOP;
+  DBMS_OUTPUT.PUT_LINE(LTRIM(line)); -- expect: 0 0 0 0 0 0 0 0 0 0 0 0 0
+  line := NULL;
+  FOR k IN 1 .. xs.COUNT LOOP
+    x := xs(k);
+    line := line || ' ' || MOD(x, 641);
+  END LOOP;
+  DBMS_OUTPUT.PUT_LINE(LTRIM(line)); -- expect: 0 1 6 7 8 319 638 639 640 201 -1 -8 -640
+  line := NULL;
+  FOR k IN 1 .. xs.COUNT LOOP
+    x := xs(k);
+    line := line || ' ' || MOD(x, 1000000007);
+  END LOOP;
+  DBMS_OUTPUT.PUT_LINE(LTRIM(line)); -- expect: 0 1 6 7 8 147483633 294967266 294967267 294967268 191690600 -1 -8 -294967268
+  line := NULL;
+  FOR k IN 1 .. xs.COUNT LOOP
+    x := xs(k);
+    line := line || ' ' || MOD(x, 4294967295);
+  END LOOP;
+  DBMS_OUTPUT.PUT_LINE(LTRIM(line)); -- expect: 0 1 6 7 8 2147483647 4294967294 0 1 2097153 -1 -8 -1
+  line := NULL;
+  FOR k IN 1 .. xs.COUNT LOOP
+    x := xs(k);
+    line := line || ' ' || MOD(x, 4294967296);
+  END LOOP;
+  DBMS_OUTPUT.PUT_LINE(LTRIM(line)); -- expect: 0 1 6 7 8 2147483647 4294967294 4294967295 0 1 -1 -8 0
+  d := 7;
+  line := NULL;
+  FOR k IN 1 .. xs.COUNT LOOP
+    line := line || ' ' || MOD(xs(k), d);
+  END LOOP;
+  DBMS_OUTPUT.PUT_LINE(LTRIM(line)); -- expect: 0 1 6 0 1 1 2 3 4 5 -1 -1 -4
+  xs(1) := 5;
+  xs(2) := xs(1) * 3 - MOD(xs(1), 4);
+  DBMS_OUTPUT.PUT_LINE(xs(2)); -- expect: 14
+END;
+/
