@@ -8,13 +8,37 @@
 namespace engine::plsql {
 
 void CallSite::optimise() {
-  for (Argument& a : args) {
+  plain_ = routine->package == nullptr && args.size() == routine->params.size();
+  for (size_t i = 0; i < args.size(); ++i) {
+    Argument& a = args[i];
     auto* arith = dynamic_cast<const Arith*>(a.value.get());
     if (arith != nullptr && arith->pure) a.arith = arith;
+    if (a.useDefault || !a.value || routine->params[i].mode != ParamMode::In) plain_ = false;
   }
 }
 
+bool CallSite::performPlain(Interp& in) const {
+  const Routine& r = *routine;
+  const size_t count = static_cast<size_t>(r.slotCount);
+  SlotStack::Mark mark = in.stack.mark();
+  Value* slots = in.stack.allocate(count);
+  bool ok = true;
+  for (size_t i = 0; ok && i < args.size(); ++i) {
+    const Param& p = r.params[i];
+    const Argument& a = args[i];
+    int64_t n;
+    if (a.arith != nullptr && a.arith->integerResult(in, n) && integerFits(*p.type, n))
+      slots[p.slot].setInt(n);
+    else
+      ok = a.value->eval(in, slots[p.slot]) && coerceFast(in, *p.type, slots[p.slot]);
+  }
+  ok = ok && in.invoke(r, slots, hops < 0 ? nullptr : frameAt(in, hops), nullptr);
+  in.stack.release(mark, slots, count);
+  return ok;
+}
+
 bool CallSite::perform(Interp& in) const {
+  if (plain_) return performPlain(in);
   const Routine& r = *routine;
   const size_t count = static_cast<size_t>(r.slotCount);
   SlotStack::Mark mark = in.stack.mark();

@@ -28,6 +28,12 @@ struct CallSite {
   // into the callee's slots without building a value.
   void optimise();
   bool perform(Interp& in) const;
+
+ private:
+  // Set by optimise(): every argument is IN and given and the routine is not
+  // a package's, so a call needs no defaults, copies back or package state.
+  bool plain_ = false;
+  bool performPlain(Interp& in) const;
 };
 
 struct FunctionCall final : Expr {

@@ -71,22 +71,6 @@ void IntOperand::bind(const OperandRef& ref, const Expr& e) {
   }
 }
 
-[[gnu::always_inline]] inline bool IntOperand::read(const Interp& in, const OperandRef& ref, int64_t& v) const {
-  const Value* p;
-  if (source == Source::Local) {
-    p = &in.frame->slots[ref.slot];
-  } else if (source == Source::Constant) {
-    return v = ref.constant->asInt(), true;
-  } else if (source == Source::Arith) {
-    return sub->integerResult(in, v);
-  } else if (source != Source::Element || (p = ref.find(in)) == nullptr) {
-    return false;
-  }
-  if (p->tag() != Tag::Int) return false;
-  v = p->asInt();
-  return true;
-}
-
 namespace {
 
 using Source = IntOperand::Source;
@@ -288,33 +272,15 @@ void Compare::optimise() {
          (rhs.isLeaf() || rightInt.source == IntOperand::Source::Arith);
 }
 
-namespace {
-
-inline bool compared(CompareOp op, int c) {
-  switch (op) {
-    case CompareOp::Eq: return c == 0;
-    case CompareOp::Ne: return c != 0;
-    case CompareOp::Lt: return c < 0;
-    case CompareOp::Le: return c <= 0;
-    case CompareOp::Gt: return c > 0;
-    case CompareOp::Ge: return c >= 0;
-  }
-  return false;
-}
-
-}  // namespace
 
 bool Compare::eval(Interp& in, Value& out) const {
   int64_t x, y;
   if (pure && leftInt.read(in, lhs, x) && rightInt.read(in, rhs, y))
-    return out.setBool(compared(op, x < y ? -1 : (x > y ? 1 : 0))), true;
+    return out.setBool(compared(op, x, y)), true;
   return evalOperands(in, out);
 }
 
-int Compare::test(Interp& in) const {
-  int64_t x, y;
-  if (pure && leftInt.read(in, lhs, x) && rightInt.read(in, rhs, y))
-    return compared(op, x < y ? -1 : (x > y ? 1 : 0));
+int Compare::testGeneral(Interp& in) const {
   Value c;
   if (!evalOperands(in, c)) return -1;
   return isTrue(c);
@@ -327,11 +293,11 @@ int Compare::test(Interp& in) const {
   if (a->isNull() || b->isNull()) return out.setNull(), true;
   int c;
   if (a->tag() == Tag::Int && b->tag() == Tag::Int) {
-    c = a->asInt() < b->asInt() ? -1 : (a->asInt() > b->asInt() ? 1 : 0);
+    return out.setBool(compared(op, a->asInt(), b->asInt())), true;
   } else if (!compareValues(in, *a, *b, c)) {
     return false;
   }
-  out.setBool(compared(op, c));
+  out.setBool(compared(op, c, 0));
   return true;
 }
 

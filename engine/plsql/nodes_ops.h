@@ -62,6 +62,23 @@ struct Arith final : Expr {
   bool dateArithmetic(Interp& in, const Value& a, const Value& b, Value& out) const;
 };
 
+[[gnu::always_inline]] inline bool IntOperand::read(const Interp& in, const OperandRef& ref,
+                                                   int64_t& v) const {
+  const Value* p;
+  if (source == Source::Local) {
+    p = &in.frame->slots[ref.slot];
+  } else if (source == Source::Constant) {
+    return v = ref.constant->asInt(), true;
+  } else if (source == Source::Arith) {
+    return sub->integerResult(in, v);
+  } else if (source != Source::Element || (p = ref.find(in)) == nullptr) {
+    return false;
+  }
+  if (p->tag() != Tag::Int) return false;
+  v = p->asInt();
+  return true;
+}
+
 struct Negate final : Expr {
   ExprPtr operand;
   bool eval(Interp& in, Value& out) const override;
@@ -91,9 +108,25 @@ struct Compare final : Expr {
   void optimise();
   bool eval(Interp& in, Value& out) const override;
   // As a condition: 1 TRUE, 0 FALSE or NULL, -1 raised.
-  int test(Interp& in) const;
+  int test(Interp& in) const {
+    int64_t x, y;
+    if (pure && leftInt.read(in, lhs, x) && rightInt.read(in, rhs, y)) return compared(op, x, y);
+    return testGeneral(in);
+  }
+  static bool compared(CompareOp op, int64_t x, int64_t y) {
+    switch (op) {
+      case CompareOp::Eq: return x == y;
+      case CompareOp::Ne: return x != y;
+      case CompareOp::Lt: return x < y;
+      case CompareOp::Le: return x <= y;
+      case CompareOp::Gt: return x > y;
+      case CompareOp::Ge: return x >= y;
+    }
+    return false;
+  }
 
  private:
+  int testGeneral(Interp& in) const;
   bool evalOperands(Interp& in, Value& out) const;
 };
 
