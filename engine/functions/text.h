@@ -8,6 +8,8 @@
 // stored text is kept and counted once, and no function splits a sequence.
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -34,16 +36,30 @@ inline size_t charLength(std::string_view s, size_t i) {
   return n;
 }
 
+// How many bytes at the start of s are ASCII (one byte, one character).
+// Text is mostly ASCII, so this is read eight bytes at a time.
+inline size_t asciiPrefix(std::string_view s) {
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if ((word & UINT64_C(0x8080808080808080)) != 0) break;
+  }
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
+}
+
 inline size_t charCount(std::string_view s) {
-  size_t n = 0;
-  for (size_t i = 0; i < s.size(); i += charLength(s, i)) ++n;
+  size_t i = asciiPrefix(s), n = i;
+  for (; i < s.size(); i += charLength(s, i)) ++n;
   return n;
 }
 
 // Byte offset of the character with 0-based index `index` (s.size() past the end).
 inline size_t byteOffset(std::string_view s, size_t index) {
-  size_t i = 0;
-  for (size_t seen = 0; i < s.size() && seen < index; ++seen) i += charLength(s, i);
+  size_t i = asciiPrefix(s);
+  if (index <= i) return index;
+  for (size_t seen = i; i < s.size() && seen < index; ++seen) i += charLength(s, i);
   return i < s.size() ? i : s.size();
 }
 

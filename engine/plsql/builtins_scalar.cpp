@@ -84,8 +84,7 @@ bool substrRange(int64_t size, int64_t position, int64_t length, size_t& from, s
 }
 
 bool substrBytes(std::string_view s, int64_t position, int64_t length, size_t& from, size_t& count) {
-  const bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii) return substrRange(static_cast<int64_t>(s.size()), position, length, from, count);
+  if (functions::text::asciiPrefix(s) == s.size()) return substrRange(static_cast<int64_t>(s.size()), position, length, from, count);
   size_t first, characters;
   if (!substrRange(static_cast<int64_t>(functions::text::charCount(s)), position, length, first, characters))
     return false;

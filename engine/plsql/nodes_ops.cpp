@@ -1,5 +1,6 @@
 #include "engine/plsql/nodes_ops.h"
 
+#include "engine/functions/text.h"
 #include "engine/plsql/builtins.h"
 #include "engine/plsql/convert.h"
 #include "engine/plsql/interp.h"
@@ -68,7 +69,21 @@ void IntOperand::bind(const OperandRef& ref, const Expr& e) {
   } else if (arith != nullptr && arith->pure) {
     source = Source::Arith;
     sub = arith;
+  } else if (auto* call = dynamic_cast<const BuiltinCall*>(&e)) {
+    static const BuiltinFn length = scalarBuiltin("LENGTH");
+    auto* text = call->fn == length && call->args.size() == 1 ? dynamic_cast<const LocalRead*>(call->args[0].value.get())
+                                                              : nullptr;
+    if (text != nullptr) {
+      source = Source::Length;
+      textSlot = text->slot;
+    }
   }
+}
+
+bool IntOperand::lengthOf(const Value& text, int64_t& v) {
+  if (text.tag() != Tag::Str) return false;
+  v = static_cast<int64_t>(functions::text::charCount(text.asStr()));
+  return true;
 }
 
 namespace {
@@ -99,6 +114,8 @@ template <Source S>
     return true;
   } else if constexpr (S == Source::Arith) {
     return o.sub->integerResult(in, v);
+  } else if constexpr (S == Source::Length) {
+    return IntOperand::lengthOf(in.frame->slots[o.textSlot], v);
   } else if constexpr (S == Source::Local) {
     p = &in.frame->slots[ref.slot];
   } else {
@@ -146,6 +163,7 @@ Arith::IntegerFn forRight(Source right, ArithOp op) {
     case Source::Constant: return forOperator<L, Source::Constant>(op);
     case Source::Element: return forOperator<L, Source::Element>(op);
     case Source::Arith: return forOperator<L, Source::Arith>(op);
+    case Source::Length: return forOperator<L, Source::Length>(op);
     default: return &noInteger;
   }
 }
@@ -156,6 +174,7 @@ Arith::IntegerFn integerFunction(Source left, Source right, ArithOp op) {
     case Source::Constant: return forRight<Source::Constant>(right, op);
     case Source::Element: return forRight<Source::Element>(right, op);
     case Source::Arith: return forRight<Source::Arith>(right, op);
+    case Source::Length: return forRight<Source::Length>(right, op);
     default: return &noInteger;
   }
 }
@@ -167,8 +186,7 @@ void Arith::optimise() {
   rhs.bind(*right);
   leftInt.bind(lhs, *left);
   rightInt.bind(rhs, *right);
-  pure = (lhs.isLeaf() || leftInt.source == IntOperand::Source::Arith) &&
-         (rhs.isLeaf() || rightInt.source == IntOperand::Source::Arith);
+  pure = leftInt.runsNoCode(lhs) && rightInt.runsNoCode(rhs);
   integer = pure ? integerFunction(leftInt.source, rightInt.source, op) : &noInteger;
   if (op == ArithOp::Mod && rightInt.source == Source::Constant) {
     const int64_t d = rhs.constant->asInt();
@@ -268,8 +286,7 @@ void Compare::optimise() {
   rhs.bind(*right);
   leftInt.bind(lhs, *left);
   rightInt.bind(rhs, *right);
-  pure = (lhs.isLeaf() || leftInt.source == IntOperand::Source::Arith) &&
-         (rhs.isLeaf() || rightInt.source == IntOperand::Source::Arith);
+  pure = leftInt.runsNoCode(lhs) && rightInt.runsNoCode(rhs);
 }
 
 

@@ -21,16 +21,25 @@ enum class ArithOp : uint8_t { Add, Sub, Mul, Div, Mod, Pow };
 struct Arith;
 
 // An operand as the integer fast paths read it: a local, an integer
-// constant, an element of a local associative array, or pure arithmetic.
+// constant, an element of a local associative array, pure arithmetic, or
+// LENGTH of a local text.
 struct IntOperand {
-  enum class Source : uint8_t { None, Local, Constant, Element, Arith };
+  enum class Source : uint8_t { None, Local, Constant, Element, Arith, Length };
   Source source = Source::None;
   const Arith* sub = nullptr;
+  int textSlot = -1;  // Length: the local whose characters are counted
   void bind(const OperandRef& ref, const Expr& e);
   bool reads() const { return source != Source::None; }
   // False when the operand is not an integer right now (NULL, a decimal, a
   // missing element, an overflow below).
   bool read(const Interp& in, const OperandRef& ref, int64_t& v) const;
+  // Whether the operand is read without running code: the integer paths may
+  // then compute their result first and fall back to evaluating the tree.
+  bool runsNoCode(const OperandRef& ref) const {
+    return ref.isLeaf() || source == Source::Arith || source == Source::Length;
+  }
+  // The characters of a text (NULL, numbers and dates take the general path).
+  static bool lengthOf(const Value& text, int64_t& v);
 };
 
 struct Arith final : Expr {
@@ -71,6 +80,8 @@ struct Arith final : Expr {
     return v = ref.constant->asInt(), true;
   } else if (source == Source::Arith) {
     return sub->integerResult(in, v);
+  } else if (source == Source::Length) {
+    return lengthOf(in.frame->slots[textSlot], v);
   } else if (source != Source::Element || (p = ref.find(in)) == nullptr) {
     return false;
   }

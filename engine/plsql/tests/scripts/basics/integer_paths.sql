@@ -87,3 +87,24 @@ BEGIN
   DBMS_OUTPUT.PUT_LINE(xs(2)); -- expect: 14
 END;
 /
+-- LENGTH of a local counts characters in place: NULL stays NULL, a number is
+-- measured as its text, and the count joins integer arithmetic.
+DECLARE
+  v VARCHAR2(20);
+  n NUMBER := -12.5;
+  k PLS_INTEGER;
+BEGIN
+  IF LENGTH(v) > 2 OR LENGTH(v) <= 2 THEN
+    DBMS_OUTPUT.PUT_LINE('decided');
+  ELSE
+    DBMS_OUTPUT.PUT_LINE('null length'); -- expect: null length
+  END IF;
+  v := 'naïve';
+  k := LENGTH(v) * 10 + LENGTH(n);
+  DBMS_OUTPUT.PUT_LINE(k || ' ' || LENGTHB(v)); -- expect: 55 6
+  WHILE LENGTH(v) < 8 LOOP
+    v := v || '.';
+  END LOOP;
+  DBMS_OUTPUT.PUT_LINE(v); -- expect: naïve...
+END;
+/
