@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "velloro-sql/text_utils.h"
+
 namespace vsql {
 namespace {
 
@@ -18,7 +20,8 @@ void PrintLine(const std::vector<Column>& columns, const std::vector<std::string
   for (size_t i = 0; i < columns.size(); ++i) {
     if (i > 0) line += ' ';
     const std::string& cell = cells[i];
-    const size_t pad = columns[i].width > cell.size() ? columns[i].width - cell.size() : 0;
+    const size_t width = DisplayWidth(cell);
+    const size_t pad = columns[i].width > width ? columns[i].width - width : 0;
     if (columns[i].number) line.append(pad, ' ');
     line += cell;
     if (!columns[i].number) line.append(pad, ' ');
@@ -50,11 +53,11 @@ int64_t PrintRows(TOracleQuery& query, const Settings& settings, std::ostream& o
   // A number column is NUMWIDTH wide (wider only for a longer value) and cuts
   // its heading to fit; a text column is as wide as its heading or values.
   for (Column& column : columns)
-    column.width = column.number ? static_cast<size_t>(settings.numWidth) : headings ? column.heading.size() : 0;
+    column.width = column.number ? static_cast<size_t>(settings.numWidth) : headings ? DisplayWidth(column.heading) : 0;
   for (const auto& row : rows)
-    for (size_t i = 0; i < columns.size(); ++i) columns[i].width = std::max(columns[i].width, row[i].size());
+    for (size_t i = 0; i < columns.size(); ++i) columns[i].width = std::max(columns[i].width, DisplayWidth(row[i]));
   for (Column& column : columns)
-    if (column.number && column.heading.size() > column.width) column.heading.resize(column.width);
+    if (column.number) CutToWidth(column.heading, column.width);
 
   out << '\n';
   if (headings) {

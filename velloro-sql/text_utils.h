@@ -13,5 +13,10 @@ std::string_view FirstWord(std::string_view text);
 bool StartsWith(std::string_view text, std::string_view prefix);
 // Compares without regard to ASCII case.
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// Columns UTF-8 text takes on a terminal: one per character (continuation
+// bytes belong to the character before them).
+size_t DisplayWidth(std::string_view text);
+// Cuts text to at most `width` characters, never inside one.
+void CutToWidth(std::string& text, size_t width);
 
 }  // namespace vsql

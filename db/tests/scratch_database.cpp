@@ -7,6 +7,8 @@
 
 #include <climits>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace velloro_test {
 
@@ -25,6 +27,13 @@ std::string CorpusFolder() {
     if (std::filesystem::is_directory(candidate, ignored)) return candidate.lexically_normal().string();
   }
   return (source / ".." / "shared" / "corpus").string();
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
 }
 
 int RunCommand(const std::string& command, std::string& output) {

@@ -20,6 +20,9 @@ std::string CorpusFolder();
 // (stdout and stderr together).
 int RunCommand(const std::string& command, std::string& output);
 
+// A file's whole content, bytes as stored; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
 // Loads the client library on construction: put it before any session or
 // query member, since wrappers made before the library is loaded get no handle.
 struct LoadedLibrary {

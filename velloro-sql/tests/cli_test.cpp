@@ -59,6 +59,22 @@ TEST_F(CliTest, ReportsEachStatementInTheClassicWords) {
       << output;
 }
 
+TEST_F(CliTest, LinesUpColumnsByCharactersNotBytes) {
+  std::string output;
+  EXPECT_EQ(RunScript("select 'cr\xC3\xA8me' as dessert, 1 as \"\xC3\x89T\xC3\x89S_\xC3\x89T\xC3\x89S_\xC3\x89T\xC3\x89\" "
+                      "from dual;\n",
+                      output),
+            0)
+      << output;
+  // The number column is NUMWIDTH (10) wide; its heading is cut to ten
+  // characters, not ten bytes, and never inside a character.
+  EXPECT_NE(output.find("DESSERT \xC3\x89T\xC3\x89S_\xC3\x89T\xC3\x89S_\n"
+                        "------- ----------\n"
+                        "cr\xC3\xA8me            1\n"),
+            std::string::npos)
+      << output;
+}
+
 TEST_F(CliTest, PrintsServerOutputAfterEachCall) {
   if (const std::string why = velloro_test::PlSqlPending(database_.SystemLogon()); !why.empty())
     GTEST_SKIP() << why;

@@ -14,15 +14,9 @@
 namespace {
 
 using velloro_test::BinaryFolder;
+using velloro_test::ReadFile;
 using velloro_test::RunCommand;
 using velloro_test::ScratchDatabase;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 std::string TaskFolder(const std::string& task) { return velloro_test::CorpusFolder() + "/rosetta/" + task; }
 
