@@ -100,7 +100,30 @@ bool Interp::raiseCancel() {
 }
 
 bool Interp::invoke(const Routine& r, Value* slots, Frame* outer, void* package, uint64_t defaults) {
-  if (depth >= 100000 || stackExhausted()) return raise(ora::kStorageError);
+  // The common call (a defined routine, no defaults to evaluate, no
+  // debugger, room on the stack) runs here; the rest in invokeChecked.
+  if (defaults != 0 || hook != nullptr || depth >= kMaxDepth || stackExhausted() || !r.defined || !r.body ||
+      cancelled())
+    return invokeChecked(r, slots, outer, package, defaults);
+  Frame f;
+  f.slots = slots;
+  f.outer = outer;
+  f.caller = frame;
+  f.routine = &r;
+  f.package = package;
+  f.binds = frame != nullptr ? frame->binds : nullptr;
+  frame = &f;
+  ++depth;
+  const Flow flow = r.statements != nullptr ? r.statements->run(*this) : r.body->exec(*this);
+  --depth;
+  frame = f.caller;
+  if (flow == Flow::Return || (flow == Flow::Normal && !r.returnType)) return true;
+  return leftAbnormally(r, flow);
+}
+
+[[gnu::noinline]] bool Interp::invokeChecked(const Routine& r, Value* slots, Frame* outer, void* package,
+                                             uint64_t defaults) {
+  if (depth >= kMaxDepth || stackExhausted()) return raise(ora::kStorageError);
   if (!r.defined || !r.body) {
     return raiseText(6508, "ORA-06508: PL/SQL: could not find program unit being called");
   }
@@ -128,13 +151,18 @@ bool Interp::invoke(const Routine& r, Value* slots, Frame* outer, void* package,
   if (flow == Flow::Normal) flow = r.statements != nullptr ? r.statements->run(*this) : r.body->exec(*this);
   --depth;
   frame = f.caller;
+  if (flow == Flow::Return || (flow == Flow::Normal && !r.returnType)) return true;
+  return leftAbnormally(r, flow);
+}
+
+[[gnu::noinline]] bool Interp::leftAbnormally(const Routine& r, Flow flow) {
   if (flow == Flow::Raise) {
     // The backtrace keeps the innermost calls of a runaway recursion.
     if (frame != nullptr && frame->current != nullptr && trace.size() < kMaxBacktrace)
       trace.push_back({frame->routine ? frame->routine->unit : nullptr, frame->current->line});
     return false;
   }
-  if (r.returnType && flow != Flow::Return) {
+  if (r.returnType) {
     // Falling off the end of a function: reported at its END line.
     raise(ora::kFunctionNoReturn);
     trace.clear();

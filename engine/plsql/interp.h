@@ -108,6 +108,11 @@ class Interp {
   std::string callStack() const;
 
  private:
+  static constexpr int kMaxDepth = 100000;
+  bool invokeChecked(const Routine& r, Value* slots, Frame* outer, void* package, uint64_t defaults);
+  // After a body ended with anything but a RETURN or, for a procedure, its
+  // end: the error's backtrace, or ORA-06503 for a function without RETURN.
+  bool leftAbnormally(const Routine& r, Flow flow);
   bool stackExhausted() const;
   uintptr_t stackLimit_ = 0;
 };

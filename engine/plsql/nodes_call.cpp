@@ -11,8 +11,7 @@ void CallSite::optimise() {
   plain_ = routine->package == nullptr && args.size() == routine->params.size();
   for (size_t i = 0; i < args.size(); ++i) {
     Argument& a = args[i];
-    auto* arith = dynamic_cast<const Arith*>(a.value.get());
-    if (arith != nullptr && arith->pure) a.arith = arith;
+    a.arith = pureArithmetic(a.value.get());
     if (a.useDefault || !a.value || routine->params[i].mode != ParamMode::In) plain_ = false;
   }
 }

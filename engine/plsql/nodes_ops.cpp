@@ -181,12 +181,16 @@ Arith::IntegerFn integerFunction(Source left, Source right, ArithOp op) {
 
 }  // namespace
 
-void Arith::optimise() {
-  lhs.bind(*left);
-  rhs.bind(*right);
-  leftInt.bind(lhs, *left);
-  rightInt.bind(rhs, *right);
+void BinaryOperands::bindOperands(const Expr& left, const Expr& right) {
+  lhs.bind(left);
+  rhs.bind(right);
+  leftInt.bind(lhs, left);
+  rightInt.bind(rhs, right);
   pure = leftInt.runsNoCode(lhs) && rightInt.runsNoCode(rhs);
+}
+
+void Arith::optimise() {
+  bindOperands(*left, *right);
   integer = pure ? integerFunction(leftInt.source, rightInt.source, op) : &noInteger;
   if (op == ArithOp::Mod && rightInt.source == Source::Constant) {
     const int64_t d = rhs.constant->asInt();
@@ -279,14 +283,6 @@ bool Concat::eval(Interp& in, Value& out) const {
   }
   out = Value::text(std::move(text));
   return true;
-}
-
-void Compare::optimise() {
-  lhs.bind(*left);
-  rhs.bind(*right);
-  leftInt.bind(lhs, *left);
-  rightInt.bind(rhs, *right);
-  pure = leftInt.runsNoCode(lhs) && rightInt.runsNoCode(rhs);
 }
 
 

@@ -42,14 +42,19 @@ struct IntOperand {
   static bool lengthOf(const Value& text, int64_t& v);
 };
 
-struct Arith final : Expr {
-  ArithOp op = ArithOp::Add;
-  ExprPtr left, right;
-  // Set by optimise(): operands read in place, operands that are arithmetic
-  // themselves, and whether the whole tree is made of those only (pure).
+// The operands of a binary operator as its fast paths read them: in place,
+// or as integers; pure when reading them runs no code, so the integer path
+// may be tried first and the operator evaluated the general way after.
+struct BinaryOperands {
   OperandRef lhs, rhs;
   IntOperand leftInt, rightInt;
   bool pure = false;
+  void bindOperands(const Expr& left, const Expr& right);
+};
+
+struct Arith final : Expr, BinaryOperands {
+  ArithOp op = ArithOp::Add;
+  ExprPtr left, right;
   void optimise();
   bool eval(Interp& in, Value& out) const override;
 
@@ -70,6 +75,12 @@ struct Arith final : Expr {
   bool general(Interp& in, const Value& a, const Value& b, Value& out) const;
   bool dateArithmetic(Interp& in, const Value& a, const Value& b, Value& out) const;
 };
+
+// e when it is pure arithmetic, whose integer result may be tried first; null otherwise.
+inline const Arith* pureArithmetic(const Expr* e) {
+  auto* a = dynamic_cast<const Arith*>(e);
+  return a != nullptr && a->pure ? a : nullptr;
+}
 
 [[gnu::always_inline]] inline bool IntOperand::read(const Interp& in, const OperandRef& ref,
                                                    int64_t& v) const {
@@ -108,15 +119,10 @@ struct Concat final : Expr {
 
 enum class CompareOp : uint8_t { Eq, Ne, Lt, Le, Gt, Ge };
 
-struct Compare final : Expr {
+struct Compare final : Expr, BinaryOperands {
   CompareOp op = CompareOp::Eq;
   ExprPtr left, right;
-  // Set by optimise(); pure: both sides are leaves or pure arithmetic, so
-  // integers are compared without evaluating nodes.
-  OperandRef lhs, rhs;
-  IntOperand leftInt, rightInt;
-  bool pure = false;
-  void optimise();
+  void optimise() { bindOperands(*left, *right); }
   bool eval(Interp& in, Value& out) const override;
   // As a condition: 1 TRUE, 0 FALSE or NULL, -1 raised.
   int test(Interp& in) const {

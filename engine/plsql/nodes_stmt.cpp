@@ -65,8 +65,7 @@ Flow AssignLocal::exec(Interp& in) const {
 }
 
 void Assign::optimise() {
-  auto* a = dynamic_cast<const Arith*>(value.get());
-  if (a != nullptr && a->pure) arith = a;
+  arith = pureArithmetic(value.get());
 }
 
 Flow Assign::exec(Interp& in) const {
@@ -209,8 +208,7 @@ Flow NullStmt::exec(Interp& in) const {
 
 void ReturnStmt::optimise() {
   if (auto* local = dynamic_cast<const LocalRead*>(value.get())) slot = local->slot;
-  auto* a = dynamic_cast<const Arith*>(value.get());
-  if (a != nullptr && a->pure) arith = a;
+  arith = pureArithmetic(value.get());
 }
 
 Flow ReturnStmt::exec(Interp& in) const {

@@ -130,8 +130,7 @@ StmtPtr assignmentToLocal(int slot, TypeRef type, ExprPtr value) {
   auto s = std::make_unique<AssignLocal>();
   s->slot = slot;
   s->type = std::move(type);
-  auto* arith = dynamic_cast<const Arith*>(value.get());
-  if (arith != nullptr && arith->pure) s->arith = arith;
+  s->arith = pureArithmetic(value.get());
   s->value = std::move(value);
   return s;
 }
