@@ -99,12 +99,7 @@ bool Interp::raiseCancel() {
   return raise(ora::kCancelled);
 }
 
-bool Interp::invoke(const Routine& r, Value* slots, Frame* outer, void* package, uint64_t defaults) {
-  // The common call (a defined routine, no defaults to evaluate, no
-  // debugger, room on the stack) runs here; the rest in invokeChecked.
-  if (defaults != 0 || hook != nullptr || depth >= kMaxDepth || stackExhausted() || !r.defined || !r.body ||
-      cancelled())
-    return invokeChecked(r, slots, outer, package, defaults);
+Frame Interp::calleeFrame(const Routine& r, Value* slots, Frame* outer, void* package) const {
   Frame f;
   f.slots = slots;
   f.outer = outer;
@@ -112,6 +107,16 @@ bool Interp::invoke(const Routine& r, Value* slots, Frame* outer, void* package,
   f.routine = &r;
   f.package = package;
   f.binds = frame != nullptr ? frame->binds : nullptr;
+  return f;
+}
+
+bool Interp::invoke(const Routine& r, Value* slots, Frame* outer, void* package, uint64_t defaults) {
+  // The common call (a defined routine, no defaults to evaluate, no
+  // debugger, room on the stack) runs here; the rest in invokeChecked.
+  if (defaults != 0 || hook != nullptr || depth >= kMaxDepth || stackExhausted() || !r.defined || !r.body ||
+      cancelled())
+    return invokeChecked(r, slots, outer, package, defaults);
+  Frame f = calleeFrame(r, slots, outer, package);
   frame = &f;
   ++depth;
   const Flow flow = r.statements != nullptr ? r.statements->run(*this) : r.body->exec(*this);
@@ -128,13 +133,7 @@ bool Interp::invoke(const Routine& r, Value* slots, Frame* outer, void* package,
     return raiseText(6508, "ORA-06508: PL/SQL: could not find program unit being called");
   }
   if (cancelled()) return raiseCancel();
-  Frame f;
-  f.slots = slots;
-  f.outer = outer;
-  f.caller = frame;
-  f.routine = &r;
-  f.package = package;
-  f.binds = frame != nullptr ? frame->binds : nullptr;
+  Frame f = calleeFrame(r, slots, outer, package);
   frame = &f;
   ++depth;
   Flow flow = Flow::Normal;

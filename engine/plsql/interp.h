@@ -109,6 +109,7 @@ class Interp {
 
  private:
   static constexpr int kMaxDepth = 100000;
+  Frame calleeFrame(const Routine& r, Value* slots, Frame* outer, void* package) const;
   bool invokeChecked(const Routine& r, Value* slots, Frame* outer, void* package, uint64_t defaults);
   // After a body ended with anything but a RETURN or, for a procedure, its
   // end: the error's backtrace, or ORA-06503 for a function without RETURN.
