@@ -6,6 +6,7 @@
 #include "engine/plsql/convert.h"
 #include "engine/plsql/interp.h"
 #include "engine/plsql/nodes_data.h"
+#include "engine/plsql/nodes_ops.h"
 #include "engine/plsql/numeric.h"
 
 namespace engine::plsql {
@@ -54,19 +55,29 @@ bool textQuery(Interp& in, CollMethod method, const CollObject& c, const Value& 
 
 }  // namespace
 
+int CollectionQuery::neighbourKey(const Interp& in, int64_t& key) const {
+  const Value* ap = argRef.find(in);
+  const Value& coll = in.frame->slots[localSlot];
+  if (ap == nullptr || ap->tag() != Tag::Int || coll.tag() != Tag::Coll ||
+      coll.asColl()->kind != CollectionKind::AssocInt)
+    return -1;
+  const IntKeyedStore& ints = coll.asColl()->ints;
+  auto k = method == CollMethod::Next ? ints.next(ap->asInt()) : ints.prior(ap->asInt());
+  if (!k) return 0;
+  key = *k;
+  return 1;
+}
+
+bool readNeighbour(const CollectionQuery& query, const Interp& in, int64_t& v) {
+  return query.neighbourKey(in, v) > 0;
+}
+
 bool CollectionQuery::eval(Interp& in, Value& out) const {
   // NEXT / PRIOR of an integer key in a local associative array: the walk
   // of a collection, read where everything is stored.
-  if (localSlot >= 0 && (method == CollMethod::Next || method == CollMethod::Prior)) {
-    const Value* ap = argRef.find(in);
-    const Value& coll = in.frame->slots[localSlot];
-    if (ap != nullptr && ap->tag() == Tag::Int && coll.tag() == Tag::Coll &&
-        coll.asColl()->kind == CollectionKind::AssocInt) {
-      const IntKeyedStore& ints = coll.asColl()->ints;
-      auto k = method == CollMethod::Next ? ints.next(ap->asInt()) : ints.prior(ap->asInt());
-      if (k) return out.setInt(*k), true;
-      return out.setNull(), true;
-    }
+  if (walksLocalKeys()) {
+    int64_t key;
+    if (int found = neighbourKey(in, key); found >= 0) return found > 0 ? out.setInt(key) : out.setNull(), true;
   }
   Value holder, a;
   if (arg) {

@@ -18,6 +18,14 @@ struct CollectionQuery final : Expr {
   OperandRef argRef;
   int localSlot = -1;  // the collection is this local variable: read it in place
   bool eval(Interp& in, Value& out) const override;
+  // NEXT or PRIOR of a local collection: the walk of a collection.
+  bool walksLocalKeys() const {
+    return localSlot >= 0 && (method == CollMethod::Next || method == CollMethod::Prior);
+  }
+  // For such a walk over a local associative array under an integer key
+  // read in place: 1 with the neighbouring key, 0 when there is none, -1
+  // when the collection or key is of another kind.
+  int neighbourKey(const Interp& in, int64_t& key) const;
 };
 
 struct CollectionChange final : Stmt {

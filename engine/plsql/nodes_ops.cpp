@@ -4,6 +4,7 @@
 #include "engine/plsql/builtins.h"
 #include "engine/plsql/convert.h"
 #include "engine/plsql/interp.h"
+#include "engine/plsql/nodes_collection.h"
 #include "engine/plsql/nodes_data.h"
 #include "engine/plsql/numeric.h"
 #include "engine/types/date.h"
@@ -77,6 +78,9 @@ void IntOperand::bind(const OperandRef& ref, const Expr& e) {
       source = Source::Length;
       textSlot = text->slot;
     }
+  } else if (auto* q = dynamic_cast<const CollectionQuery*>(&e); q != nullptr && q->walksLocalKeys()) {
+    source = Source::Neighbour;
+    query = q;
   }
 }
 
@@ -144,6 +148,24 @@ bool integerShape(const Arith& a, const Interp& in, int64_t& r) {
 
 bool noInteger(const Arith&, const Interp&, int64_t&) { return false; }
 
+// Operand kinds without an instance of their own read through IntOperand::read.
+template <ArithOp Op>
+bool integerAnyShape(const Arith& a, const Interp& in, int64_t& r) {
+  int64_t x, y;
+  return a.leftInt.read(in, a.lhs, x) && a.rightInt.read(in, a.rhs, y) && integerOperation(Op, x, y, r);
+}
+
+Arith::IntegerFn anyShapeFor(ArithOp op) {
+  switch (op) {
+    case ArithOp::Add: return &integerAnyShape<ArithOp::Add>;
+    case ArithOp::Sub: return &integerAnyShape<ArithOp::Sub>;
+    case ArithOp::Mul: return &integerAnyShape<ArithOp::Mul>;
+    case ArithOp::Div: return &integerAnyShape<ArithOp::Div>;
+    case ArithOp::Mod: return &integerAnyShape<ArithOp::Mod>;
+    default: return &noInteger;
+  }
+}
+
 template <Source L, Source R>
 Arith::IntegerFn forOperator(ArithOp op) {
   switch (op) {
@@ -164,7 +186,7 @@ Arith::IntegerFn forRight(Source right, ArithOp op) {
     case Source::Element: return forOperator<L, Source::Element>(op);
     case Source::Arith: return forOperator<L, Source::Arith>(op);
     case Source::Length: return forOperator<L, Source::Length>(op);
-    default: return &noInteger;
+    default: return anyShapeFor(op);
   }
 }
 
@@ -175,7 +197,7 @@ Arith::IntegerFn integerFunction(Source left, Source right, ArithOp op) {
     case Source::Element: return forRight<Source::Element>(right, op);
     case Source::Arith: return forRight<Source::Arith>(right, op);
     case Source::Length: return forRight<Source::Length>(right, op);
-    default: return &noInteger;
+    default: return anyShapeFor(op);
   }
 }
 

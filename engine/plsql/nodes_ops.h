@@ -19,15 +19,20 @@ struct Constant final : Expr {
 
 enum class ArithOp : uint8_t { Add, Sub, Mul, Div, Mod, Pow };
 struct Arith;
+struct CollectionQuery;
+// NEXT / PRIOR of an integer key in a local associative array, as an
+// integer; false when there is none or the query is not of that form.
+bool readNeighbour(const CollectionQuery& query, const Interp& in, int64_t& v);
 
 // An operand as the integer fast paths read it: a local, an integer
-// constant, an element of a local associative array, pure arithmetic, or
-// LENGTH of a local text.
+// constant, an element of a local associative array, pure arithmetic,
+// LENGTH of a local text, or NEXT/PRIOR of a local associative array.
 struct IntOperand {
-  enum class Source : uint8_t { None, Local, Constant, Element, Arith, Length };
+  enum class Source : uint8_t { None, Local, Constant, Element, Arith, Length, Neighbour };
   Source source = Source::None;
   const Arith* sub = nullptr;
   int textSlot = -1;  // Length: the local whose characters are counted
+  const CollectionQuery* query = nullptr;  // Neighbour
   void bind(const OperandRef& ref, const Expr& e);
   bool reads() const { return source != Source::None; }
   // False when the operand is not an integer right now (NULL, a decimal, a
@@ -36,7 +41,7 @@ struct IntOperand {
   // Whether the operand is read without running code: the integer paths may
   // then compute their result first and fall back to evaluating the tree.
   bool runsNoCode(const OperandRef& ref) const {
-    return ref.isLeaf() || source == Source::Arith || source == Source::Length;
+    return ref.isLeaf() || source == Source::Arith || source == Source::Length || source == Source::Neighbour;
   }
   // The characters of a text (NULL, numbers and dates take the general path).
   static bool lengthOf(const Value& text, int64_t& v);
@@ -93,6 +98,8 @@ inline const Arith* pureArithmetic(const Expr* e) {
     return sub->integerResult(in, v);
   } else if (source == Source::Length) {
     return lengthOf(in.frame->slots[textSlot], v);
+  } else if (source == Source::Neighbour) {
+    return readNeighbour(*query, in, v);
   } else if (source != Source::Element || (p = ref.find(in)) == nullptr) {
     return false;
   }

@@ -50,10 +50,16 @@ int Condition::test(Interp& in) const {
   return isTrue(c);
 }
 
+void AssignLocal::optimise() {
+  valueRef.bind(*value);
+  valueInt.bind(valueRef, *value);
+  if (!valueInt.runsNoCode(valueRef)) valueInt = IntOperand{};
+}
+
 Flow AssignLocal::exec(Interp& in) const {
   in.onStatement(this);
   int64_t r;
-  if (arith != nullptr && arith->integerResult(in, r) && integerFits(*type, r)) {
+  if (valueInt.reads() && valueInt.read(in, valueRef, r) && integerFits(*type, r)) {
     in.frame->slots[slot].setInt(r);
     return Flow::Normal;
   }

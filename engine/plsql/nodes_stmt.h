@@ -6,6 +6,7 @@
 
 #include "engine/plsql/exec.h"
 #include "engine/plsql/nodes_data.h"
+#include "engine/plsql/nodes_ops.h"
 
 namespace engine::plsql {
 
@@ -53,7 +54,11 @@ struct AssignLocal final : Stmt {
   int slot = 0;
   ExprPtr value;
   TypeRef type;
-  const Arith* arith = nullptr;  // value, when it is pure arithmetic: integers are stored without a Value
+  // Set by optimise(): the value as an integer operand (a local, an element,
+  // pure arithmetic, NEXT of a local array...), stored without a Value.
+  OperandRef valueRef;
+  IntOperand valueInt;
+  void optimise();
   Flow exec(Interp& in) const override;
 };
 

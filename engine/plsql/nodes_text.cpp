@@ -130,8 +130,8 @@ StmtPtr assignmentToLocal(int slot, TypeRef type, ExprPtr value) {
   auto s = std::make_unique<AssignLocal>();
   s->slot = slot;
   s->type = std::move(type);
-  s->arith = pureArithmetic(value.get());
   s->value = std::move(value);
+  s->optimise();
   return s;
 }
 

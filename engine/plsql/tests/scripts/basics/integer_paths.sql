@@ -108,3 +108,34 @@ BEGIN
   DBMS_OUTPUT.PUT_LINE(v); -- expect: naïve...
 END;
 /
+-- A local takes an integer read in place from a local, an element or NEXT /
+-- PRIOR of a local array; where there is none it takes NULL or raises as
+-- the general path does.
+DECLARE
+  TYPE map IS TABLE OF PLS_INTEGER INDEX BY PLS_INTEGER;
+  m map;
+  k PLS_INTEGER;
+  x NUMBER;
+  y NUMBER;
+BEGIN
+  m(10) := 1;
+  m(20) := 2;
+  m(35) := 3;
+  k := m.FIRST;
+  WHILE k IS NOT NULL LOOP
+    x := m.NEXT(k) - k;
+    y := m(k);
+    DBMS_OUTPUT.PUT_LINE(k || ':' || NVL(TO_CHAR(x), 'none') || ':' || y);
+    k := m.NEXT(k);
+  END LOOP;
+  -- expect: 10:10:1
+  -- expect: 20:15:2
+  -- expect: 35:none:3
+  k := m.PRIOR(m.FIRST);
+  y := x;
+  DBMS_OUTPUT.PUT_LINE(NVL(TO_CHAR(k), 'null') || ' ' || NVL(TO_CHAR(y), 'null')); -- expect: null null
+  x := m(11);
+END;
+/
+-- expect error: ORA-01403: no data found
+-- expect error: ORA-06512: at line 24
