@@ -220,6 +220,7 @@ class Compiler {
   ExprPtr primary();
   ExprPtr caseExpression();
   ExprPtr literal();
+  ExprPtr datetimeLiteral();
   ExprPtr errorExpr(const Token& at);
   ExprPtr booleanCondition();
   void requireType(const Expr& e, BaseType wanted, const Token& at);

@@ -4,6 +4,7 @@
 #include "engine/plsql/compiler.h"
 #include "engine/plsql/nodes_ops.h"
 #include "engine/plsql/numeric.h"
+#include "engine/types/date_format.h"
 
 namespace engine::plsql {
 
@@ -281,6 +282,29 @@ ExprPtr Compiler::literal() {
   return node<Constant>(t, anyType());  // NULL
 }
 
+// DATE 'YYYY-MM-DD' and TIMESTAMP 'YYYY-MM-DD HH24:MI:SS[.FF]': constants,
+// checked when the unit compiles.
+ExprPtr Compiler::datetimeLiteral() {
+  const Token kind = next();
+  const Token text = next();
+  const bool isDate = kind.isWord("DATE");
+  auto c = node<Constant>(kind, isDate ? dateType() : standardType("TIMESTAMP"));
+  const types::Date anyDay;  // every field is given, so no default day is used
+  bool ok = false;
+  if (isDate) {
+    types::Date d;
+    ok = types::toDate(text.text, "YYYY-MM-DD", anyDay, d) == 0;
+    if (ok) c->value = Value::date(types::Value::date(d));
+  } else {
+    types::Timestamp ts;
+    const bool fraction = text.text.find('.') != std::string::npos;
+    ok = types::toTimestamp(text.text, fraction ? "YYYY-MM-DD HH24:MI:SS.FF" : "YYYY-MM-DD HH24:MI:SS", anyDay, ts) == 0;
+    if (ok) c->value = Value::date(types::Value::timestamp(ts));
+  }
+  if (!ok) error(text, "PLS-00166: bad format for date, time, timestamp or interval literal");
+  return c;
+}
+
 ExprPtr Compiler::caseExpression() {
   Token start = next();
   auto n = node<CaseExpr>(start, anyType());
@@ -310,6 +334,7 @@ ExprPtr Compiler::primary() {
   if (t.kind == TokenKind::Number || t.kind == TokenKind::String || t.isWord("NULL") || t.isWord("TRUE") ||
       t.isWord("FALSE"))
     return literal();
+  if ((t.isWord("DATE") || t.isWord("TIMESTAMP")) && peek(1).kind == TokenKind::String) return datetimeLiteral();
   if (t.isSymbol("(")) {
     next();
     ExprPtr e = expression();
