@@ -38,6 +38,7 @@ SessionImpl::SessionImpl(std::shared_ptr<Database> database,
 SessionImpl::~SessionImpl() {
   // Oracle rolls back what a session leaves uncommitted.
   statements_.clear();
+  savepointStatements_.clear();
   if (inTransaction_) sqlite3_exec(connection_->get(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
@@ -66,6 +67,24 @@ Error SessionImpl::sqliteError(int rc) const {
 bool SessionImpl::exec(const std::string& sql, Error& error) {
   int rc = sqlite3_exec(connection_->get(), sql.c_str(), nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) return true;
+  error = sqliteError(rc);
+  return false;
+}
+
+bool SessionImpl::execPrepared(const std::string& sql, Error& error) {
+  auto& prepared = savepointStatements_[sql];
+  if (!prepared) {
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(connection_->get(), sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+      error = sqliteError(rc);
+      return false;
+    }
+    prepared.reset(stmt);
+  }
+  const int rc = sqlite3_step(prepared.get());
+  sqlite3_reset(prepared.get());
+  if (rc == SQLITE_DONE) return true;
   error = sqliteError(rc);
   return false;
 }
@@ -274,10 +293,11 @@ bool SessionImpl::runDml(const std::string& text, const sql::Statement& parsed,
   if (!beginTransaction(error)) return false;
   // Statement-level atomicity: a failing statement leaves no partial change.
   Error ignored;
-  exec("SAVEPOINT stmt", ignored);
+  execPrepared("SAVEPOINT stmt", ignored);
   auto fail = [&](Error failure) {
     error = std::move(failure);
-    sqlite3_exec(connection_->get(), "ROLLBACK TO stmt; RELEASE stmt", nullptr, nullptr, nullptr);
+    execPrepared("ROLLBACK TO stmt", ignored);
+    execPrepared("RELEASE stmt", ignored);
     return false;
   };
   const sql::Translation& translation = prepared->translation;
@@ -298,7 +318,7 @@ bool SessionImpl::runDml(const std::string& text, const sql::Statement& parsed,
     // A MERGE counts the rows it updated and inserted, not those DELETE WHERE removed again.
     if (step.rfind("INSERT", 0) == 0) outcome.rowsAffected += sqlite3_changes64(connection_->get());
   }
-  exec("RELEASE stmt", ignored);
+  execPrepared("RELEASE stmt", ignored);
   return true;
 }
 
@@ -337,13 +357,14 @@ bool SessionImpl::runBlock(const std::string& text, std::vector<Bind>& binds, Ou
   // otherwise the transaction it started.
   const bool wasInTransaction = inTransaction_;
   Error ignored;
-  if (wasInTransaction) exec("SAVEPOINT block", ignored);
+  if (wasInTransaction) execPrepared("SAVEPOINT block", ignored);
   if (!language->runBlock(*this, text, binds, error)) {
-    if (inTransaction_ && (!wasInTransaction || !exec("ROLLBACK TO block", ignored) || !exec("RELEASE block", ignored)))
+    if (inTransaction_ &&
+        (!wasInTransaction || !execPrepared("ROLLBACK TO block", ignored) || !execPrepared("RELEASE block", ignored)))
       rollback("", ignored);
     return false;
   }
-  if (wasInTransaction && inTransaction_) exec("RELEASE block", ignored);
+  if (wasInTransaction && inTransaction_) execPrepared("RELEASE block", ignored);
   return true;
 }
 

@@ -102,6 +102,9 @@ class SessionImpl final : public Session,
   bool commit(Error& error);
   bool rollback(const std::string& savepoint, Error& error);
   bool exec(const std::string& sql, Error& error);
+  // exec() for the savepoint statements every DML statement and block runs:
+  // prepared once per session instead of parsed each time.
+  bool execPrepared(const std::string& sql, Error& error);
   Error sqliteError(int rc) const;
 
   // DDL (ddl.cpp, ddl_table.cpp, ddl_units.cpp); each runs in its own transaction.
@@ -139,6 +142,10 @@ class SessionImpl final : public Session,
   types::NlsSettings nls_;
   uint64_t cacheVersion_ = 0;
   std::unordered_map<std::string, std::shared_ptr<PreparedStatement>> statements_;
+  struct Finalize {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+  };
+  std::unordered_map<std::string, std::unique_ptr<sqlite3_stmt, Finalize>> savepointStatements_;
   std::map<std::vector<std::string>, std::shared_ptr<const sql::TableInfo>> tables_;
   std::map<std::string, std::shared_ptr<void>, std::less<>> slots_;
   std::mutex slotsMutex_;

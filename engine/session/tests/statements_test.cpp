@@ -175,6 +175,22 @@ TEST_F(StatementsTest, Errors) {
   for (const Case& c : cases) EXPECT_EQ(rows(*hr_, c.sql), c.expected) << c.sql;
 }
 
+// A statement that fails part-way takes back its own rows only; the
+// transaction's earlier work stays until the transaction ends.
+TEST_F(StatementsTest, AFailingStatementUndoesOnlyItself) {
+  ASSERT_EQ(run(*hr_, "insert into dept values (60, 'SIXTY', null)"), "");
+  for (int attempt = 0; attempt < 2; ++attempt)
+    EXPECT_EQ(run(*hr_, "insert into dept select deptno + 1, dname, loc from dept where deptno in (10, 60) "
+                        "union all select 10, 'DUP', null from dual"),
+              "ORA-00001: unique constraint (HR.DEPT_PK) violated");
+  EXPECT_EQ(rows(*hr_, "select count(*) from dept"), "5");
+  ASSERT_EQ(run(*hr_, "begin insert into dept values (70, 'SEVENTY', null); insert into dept values (10, 'X', null); end;"),
+            "ORA-00001: unique constraint (HR.DEPT_PK) violated\nORA-06512: at line 1");
+  EXPECT_EQ(rows(*hr_, "select count(*) from dept"), "5");
+  ASSERT_EQ(run(*hr_, "rollback"), "");
+  EXPECT_EQ(rows(*hr_, "select count(*) from dept"), "4");
+}
+
 TEST_F(StatementsTest, DmlAndConstraints) {
   Case cases[] = {
       {"insert into dept values (10, 'DUP', null)", "ORA-00001: unique constraint (HR.DEPT_PK) violated"},
