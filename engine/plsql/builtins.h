@@ -22,6 +22,7 @@ struct BuiltinInfo {
   enum class Result : uint8_t { Number, Integer, Text, Boolean, Date, FirstArg, None } result;
   uint32_t outMask = 0;      // bit i set: argument i is OUT (a place)
   bool noParens = false;     // may be called without parentheses (SQLCODE, SYSDATE)
+  uint32_t inOutMask = 0;    // of the OUT arguments, those whose value is read too (IN OUT)
 };
 
 // The built-in for a name and argument count; null when there is none here
@@ -30,6 +31,10 @@ struct BuiltinInfo {
 const BuiltinInfo* findBuiltin(std::string_view package, std::string_view name, int argumentCount);
 // True for DBMS_OUTPUT, DBMS_UTILITY, STANDARD...: packages whose members are built-ins.
 bool isBuiltinPackage(std::string_view name);
+
+// A type the built-in packages declare (DBMS_OUTPUT.CHARARR...); null when
+// there is no such type.
+TypeRef builtinPackageType(std::string_view package, std::string_view name);
 
 // The static result type of a shared-library function (engine/functions).
 TypeRef sharedResultType(std::string_view name, const TypeRef& firstArgument);

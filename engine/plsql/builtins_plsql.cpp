@@ -184,7 +184,7 @@ const std::vector<BuiltinInfo>& plsqlBuiltins() {
       {"DBMS_OUTPUT", "PUT_LINE", outputPutLine, 1, 1, true, R::None},
       {"DBMS_OUTPUT", "NEW_LINE", outputNewLine, 0, 0, true, R::None},
       {"DBMS_OUTPUT", "GET_LINE", outputGetLine, 2, 2, true, R::None, 0b11},
-      {"DBMS_OUTPUT", "GET_LINES", outputGetLines, 2, 2, true, R::None, 0b11},
+      {"DBMS_OUTPUT", "GET_LINES", outputGetLines, 2, 2, true, R::None, 0b11, false, 0b10},
       {"DBMS_UTILITY", "GET_TIME", utilityGetTime, 0, 0, false, R::Integer, 0, true},
       {"DBMS_UTILITY", "FORMAT_ERROR_BACKTRACE", utilityErrorBacktrace, 0, 0, false, R::Text, 0, true},
       {"DBMS_UTILITY", "FORMAT_ERROR_STACK", utilityErrorStack, 0, 0, false, R::Text, 0, true},
@@ -194,6 +194,32 @@ const std::vector<BuiltinInfo>& plsqlBuiltins() {
       {"", "SQLERRM", sqlerrm, 0, 1, false, R::Text, 0, true},
   };
   return table;
+}
+
+TypeRef builtinPackageType(std::string_view package, std::string_view name) {
+  if (package != "DBMS_OUTPUT") return nullptr;
+  // GET_LINES fills either: an associative array, or a varray of lines.
+  static const TypeRef line = withLength(varcharType(), 32767);
+  static const TypeRef chararr = [] {
+    auto t = std::make_shared<Type>();
+    t->base = BaseType::Collection;
+    t->name = "SYS.DBMS_OUTPUT.CHARARR";
+    t->collection = CollectionKind::AssocInt;
+    t->element = line;
+    return TypeRef(t);
+  }();
+  static const TypeRef linesArray = [] {
+    auto t = std::make_shared<Type>();
+    t->base = BaseType::Collection;
+    t->name = "SYS.DBMSOUTPUT_LINESARRAY";
+    t->collection = CollectionKind::Varray;
+    t->element = line;
+    t->limit = 2147483647;
+    return TypeRef(t);
+  }();
+  if (name == "CHARARR") return chararr;
+  if (name == "DBMSOUTPUT_LINESARRAY") return linesArray;
+  return nullptr;
 }
 
 bool isBuiltinPackage(std::string_view name) {

@@ -338,6 +338,7 @@ ExprPtr Compiler::builtinCall(const std::string& package, const std::string& nam
     if (isOut) {
       bound[i].place = placeFor(args[i].value, args[i].at);
       if (!bound[i].place) return errorExpr(at);
+      bound[i].readsPlace = (b->inOutMask >> i) & 1;
     } else {
       bound[i].value = std::move(args[i].value);
     }

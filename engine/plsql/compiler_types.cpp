@@ -1,6 +1,7 @@
 // Type references in declarations: predefined types with their lengths and
 // precisions, %TYPE, %ROWTYPE, user-declared types, TYPE and SUBTYPE.
 
+#include "engine/plsql/builtins.h"
 #include "engine/plsql/compiler.h"
 
 namespace engine::plsql {
@@ -47,6 +48,9 @@ TypeRef Compiler::parseType() {
     }
   }
   Symbol* s = lookup(parts[0].first);
+  if (s == nullptr && parts.size() == 2 && attribute.empty() && isBuiltinPackage(parts[0].first)) {
+    if (TypeRef t = builtinPackageType(parts[0].first, parts[1].first)) return t;
+  }
   size_t used = 1;
   if (s == nullptr || s->kind == SymbolKind::Unit) {
     std::shared_ptr<const CompiledUnit> u;

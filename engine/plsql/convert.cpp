@@ -103,6 +103,19 @@ bool coerce(Interp& in, const Type& t, Value& v) {
       v = fromShared(converted);
       return true;
     }
+    case BaseType::Collection:
+      // A built-in (DBMS_OUTPUT.GET_LINES) hands its lines back as an array
+      // keyed 1..n; a nested table or varray target holds them as elements.
+      if (v.tag() == Tag::Coll && v.asColl()->kind == CollectionKind::AssocInt &&
+          (t.collection == CollectionKind::Nested || t.collection == CollectionKind::Varray)) {
+        CollObject* c = v.isShared() ? v.asColl()->clone() : nullptr;
+        if (c != nullptr) v = Value::adopt(c);
+        c = v.asColl();
+        c->kind = t.collection;
+        c->limit = t.limit;
+        c->extent = static_cast<int64_t>(c->count());
+      }
+      return true;
     default:
       return true;
   }

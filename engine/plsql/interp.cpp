@@ -1,5 +1,6 @@
 #include "engine/plsql/interp.h"
 
+#include <cctype>
 #include <pthread.h>
 
 #include "engine/plsql/convert.h"
@@ -229,10 +230,12 @@ std::string Interp::callStack() const {
   std::string text =
       "----- PL/SQL Call Stack -----\n  object      line  object\n  handle    number  name\n";
   for (const Frame* f = frame; f != nullptr; f = f->caller) {
+    if (f->current == nullptr) continue;  // the frame that only holds a block's binds
     const UnitIdentity* u = f->routine ? f->routine->unit : nullptr;
-    std::string name = (u == nullptr || u->name.empty()) ? "anonymous block"
-                                                          : u->type + " " + u->owner + "." + u->name;
-    std::string line = std::to_string(f->current ? f->current->line : 0);
+    std::string kind = u != nullptr ? u->type : "";
+    for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string name = (u == nullptr || u->name.empty()) ? "anonymous block" : kind + " " + u->owner + "." + u->name;
+    std::string line = std::to_string(f->current->line);
     text += "0x0" + std::string(10 - (line.size() < 10 ? line.size() : 9), ' ') + line + "  " + name + "\n";
   }
   return text;

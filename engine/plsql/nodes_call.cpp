@@ -128,6 +128,11 @@ bool callBuiltin(Interp& in, BuiltinFn fn, const std::vector<Argument>& args, Va
   for (size_t i = 0; i < args.size(); ++i) {
     const Argument& a = args[i];
     if (a.value && !a.value->eval(in, values[i])) return false;
+    if (a.readsPlace) {
+      const Value* current = a.place->locate(in, false);
+      if (current == nullptr) return false;
+      values[i] = *current;
+    }
   }
   if (!fn(in, values, args.size(), out)) return false;
   for (size_t i = 0; i < args.size(); ++i) {

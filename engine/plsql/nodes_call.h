@@ -17,6 +17,7 @@ struct Argument {
   ExprPtr value;   // IN, and the value read for IN OUT
   PlacePtr place;  // OUT and IN OUT: where the result goes back
   bool useDefault = false;
+  bool readsPlace = false;  // a built-in's IN OUT argument: its value is read from the place
   const Arith* arith = nullptr;  // value, when it is pure arithmetic (see optimise)
 };
 
