@@ -251,6 +251,31 @@ void Compiler::noteStoredUnitInSql(const Token& t) {
   if (found && found->kind != UnitKind::Procedure) unit_->dependsOn.push_back(std::move(found));
 }
 
+// INSERT ... VALUES r with r a record: the row is r's fields in order, each
+// a bind. False (nothing consumed) when the name is not a record.
+bool Compiler::recordValues(SqlText& out, const Token& at) {
+  const size_t start = pos_;
+  ExprPtr record = nameExpression(false, nullptr);
+  const TypeRef type = record->type;
+  if (type->base != BaseType::Record || type->fields.empty()) {
+    pos_ = start;
+    return false;
+  }
+  const size_t end = pos_;
+  std::string row = "(";
+  for (size_t i = 0; i < type->fields.size(); ++i) {
+    pos_ = start;  // each field reads the record anew: the same name, parsed again
+    auto field = node<FieldRead>(at, type->fields[i].type);
+    field->record = i == 0 ? std::move(record) : nameExpression(false, nullptr);
+    field->index = static_cast<int>(i);
+    out.binds.push_back(std::move(field));
+    row += (i > 0 ? ", :B" : ":B") + std::to_string(out.binds.size());
+  }
+  pos_ = end;
+  out.text += row + ")";
+  return true;
+}
+
 void Compiler::collectSql(SqlText& out, std::vector<PlacePtr>* into, bool untilCloseParen) {
   const size_t from = pos_;
   const std::set<std::string> columns = sqlColumnNames(from);
@@ -283,6 +308,13 @@ void Compiler::collectSql(SqlText& out, std::vector<PlacePtr>* into, bool untilC
     }
     const bool qualified = pos_ > from && tokens_[pos_ - 1].isSymbol(".");
     const bool insertColumn = pos_ > listFrom && pos_ < listTo;
+    if (depth == 0 && pos_ > from && tokens_[pos_ - 1].isWord("VALUES") && refersToPlsql(t, columns)) {
+      copyUpTo(t.offset);
+      if (recordValues(out, t)) {
+        copied = endOfPrevious();
+        continue;
+      }
+    }
     if (!qualified && !insertColumn && refersToPlsql(t, columns)) {
       copyUpTo(t.offset);
       out.binds.push_back(nameExpression(false, nullptr));

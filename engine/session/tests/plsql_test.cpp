@@ -122,6 +122,30 @@ end;)"),
             "updated 2\ntotal 159.5\n3:shadowed\n2:bob\nno row 0\ntoo many\nduplicate");
 }
 
+// INSERT ... VALUES r takes a record's fields as the row, in field order; a
+// record that does not fit the table does not compile.
+TEST_F(PlsqlTest, InsertARecord) {
+  EXPECT_EQ(output(*hr_, R"(declare
+  r acct%rowtype;
+begin
+  select * into r from acct where id = 2;
+  r.id := 3;
+  r.owner := 'copy of ' || r.owner;
+  insert into acct values r;
+  select * into r from acct where id = 3;
+  dbms_output.put_line(r.owner || ' ' || r.balance);
+end;)"),
+            "copy of bob 50.5");
+  EXPECT_EQ(output(*hr_, R"(declare
+  type short_row is record (id number, owner varchar2(20));
+  s short_row;
+begin
+  insert into acct values s;
+end;)"),
+            "ERROR: ORA-06550: line 5, column 3:\nPL/SQL: ORA-00947: not enough values\n"
+            "ORA-06550: line 5, column 3:\nPL/SQL: SQL Statement ignored");
+}
+
 TEST_F(PlsqlTest, ExplicitCursors) {
   EXPECT_EQ(output(*hr_, R"(declare
   cursor rich(floor_amount number default 0) is select id, owner from acct where balance > floor_amount order by id;
