@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "velloro-sql/number_fit.h"
 #include "velloro-sql/text_utils.h"
 
 namespace vsql {
@@ -43,6 +44,8 @@ int64_t PrintRows(TOracleQuery& query, const Settings& settings, std::ostream& o
   while (!query.Eof()) {
     std::vector<std::string>& row = rows.emplace_back(columns.size());
     for (size_t i = 0; i < columns.size(); ++i) row[i] = query.GetString(static_cast<int>(i));
+    for (size_t i = 0; i < columns.size(); ++i)
+      if (columns[i].number && !row[i].empty()) row[i] = FitNumber(row[i], static_cast<size_t>(settings.numWidth));
     query.Next();
   }
   if (query.FetchFailed() && query.Session() != nullptr) fetchError = query.Session()->LastError();

@@ -1,13 +1,41 @@
-// The client's pure text rules: feedback lines, SET options, and which unit a
-// CREATE statement makes.
+// The client's pure text rules: feedback lines, SET options, which unit a
+// CREATE statement makes, and numbers fitted to their column.
 #include <gtest/gtest.h>
 
 #include "velloro-sql/created_unit.h"
 #include "velloro-sql/feedback.h"
+#include "velloro-sql/number_fit.h"
 #include "velloro-sql/set_command.h"
 
 namespace vsql {
 namespace {
+
+TEST(NumberFit, RoundsTheFractionOrTurnsScientificToFitTheColumn) {
+  struct Case {
+    const char* text;
+    size_t width;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"120", 10, "120"},
+      {"-1234567.5", 10, "-1234567.5"},
+      {".3333333333333333333333333333333333333333", 10, ".333333333"},
+      {".6666666666666666666666666666666666666667", 10, ".666666667"},
+      {"-.3333333333333333333333333333333333333333", 10, "-.33333333"},
+      {"123456789.123", 10, "123456789"},
+      {"9999999999.5", 10, "1.0000E+10"},
+      {".99999999999", 10, "1"},
+      {"12345678901", 10, "1.2346E+10"},
+      {"-12345678901", 10, "-1.235E+10"},
+      {"265252859812191058636308480000000", 10, "2.6525E+32"},
+      {".000000000001234", 10, "1.2340E-12"},
+      {"-1.5E-130", 10, "-1.5E-130"},
+      {"1.5E-130", 7, "2E-130"},
+      {"12345678901", 6, "1E+10"},
+      {"12345678901", 4, "####"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FitNumber(c.text, c.width), c.shown) << c.text << " in " << c.width;
+}
 
 TEST(Feedback, SaysWhatTheStatementDidInTheClassicWords) {
   struct Case {
