@@ -277,7 +277,16 @@ class Compiler {
   std::vector<std::pair<Routine*, Token>> undefinedRoutines_;
   const Label* pendingLabel_ = nullptr;   // <<label>> just before the statement being compiled
   int handlerDepth_ = 0;                  // inside exception handlers (RAISE; allowed)
-  std::unordered_map<const Expr*, const Symbol*> varOrigin_;  // variable reads -> their symbol
+  // Variable reads -> their symbol, for making places of them. Keyed by
+  // address, so an entry may outlive its expression and the address be
+  // reused: variableOf() accepts an entry only for a read of that variable.
+  struct VariableOrigin {
+    const Symbol* symbol;
+    VarRef ref;
+  };
+  std::unordered_map<const Expr*, VariableOrigin> varOrigin_;
+  void noteVariableRead(const Expr* e, const Symbol& s, const VarRef& ref) { varOrigin_[e] = {&s, ref}; }
+  const Symbol* variableOf(const Expr* e) const;
 };
 
 }  // namespace engine::plsql

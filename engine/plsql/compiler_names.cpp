@@ -85,15 +85,29 @@ ExprPtr Compiler::readVariable(Symbol& s, const Token& at) {
     r->ref = ref;
     e = std::move(r);
   }
-  varOrigin_[e.get()] = &s;
+  noteVariableRead(e.get(), s, ref);
   return e;
+}
+
+const Symbol* Compiler::variableOf(const Expr* e) const {
+  auto it = varOrigin_.find(e);
+  if (it == varOrigin_.end()) return nullptr;
+  const VarRef& want = it->second.ref;
+  const VarRef* have = nullptr;
+  if (auto* local = dynamic_cast<const LocalRead*>(e)) {
+    return want.kind == VarRef::Kind::Local && local->slot == want.slot ? it->second.symbol : nullptr;
+  }
+  if (auto* read = dynamic_cast<const VarRead*>(e)) have = &read->ref;
+  if (have == nullptr || have->kind != want.kind || have->slot != want.slot || have->hops != want.hops ||
+      have->package != want.package)
+    return nullptr;
+  return it->second.symbol;
 }
 
 PlacePtr Compiler::placeFor(ExprPtr& e, const Token& at) {
   if (!e) return nullptr;
-  auto origin = varOrigin_.find(e.get());
-  if (origin != varOrigin_.end()) {
-    const Symbol& s = *origin->second;
+  if (const Symbol* origin = variableOf(e.get())) {
+    const Symbol& s = *origin;
     if (s.readOnly) {
       error(at, "PLS-00363: expression '" + s.name + "' cannot be used as an assignment target");
       return nullptr;
@@ -162,7 +176,7 @@ bool Compiler::bindArguments(const Routine& r, std::vector<ArgSyntax>& args, std
     }
     const ArgSyntax& a = args[static_cast<size_t>(byParam[j])];
     if (!a.value || compatibility(*p.type, *a.value->type) == 0) return false;
-    if (p.mode != ParamMode::In && varOrigin_.count(a.value.get()) == 0 &&
+    if (p.mode != ParamMode::In && variableOf(a.value.get()) == nullptr &&
         !dynamic_cast<FieldRead*>(a.value.get()) && !dynamic_cast<ElementRead*>(a.value.get()))
       return false;
   }
@@ -529,7 +543,7 @@ ExprPtr Compiler::unitMember(const std::shared_ptr<const CompiledUnit>& unit, co
       r->ref.package = s.package;
       r->ref.slot = s.slot;
       r->ref.ownPackage = false;
-      varOrigin_[r.get()] = &s;
+      noteVariableRead(r.get(), s, r->ref);
       return selectors(std::move(r), nullptr, asStatement, statementOut);
     }
     case SymbolKind::Routines: {
