@@ -54,12 +54,14 @@ void AssignLocal::optimise() {
   valueRef.bind(*value);
   valueInt.bind(valueRef, *value);
   if (!valueInt.runsNoCode(valueRef)) valueInt = IntOperand{};
+  arith = valueInt.source == IntOperand::Source::Arith ? valueInt.sub : nullptr;
 }
 
 Flow AssignLocal::exec(Interp& in) const {
   in.onStatement(this);
   int64_t r;
-  if (valueInt.reads() && valueInt.read(in, valueRef, r) && integerFits(*type, r)) {
+  const bool integer = arith != nullptr ? arith->integerResult(in, r) : valueInt.reads() && valueInt.read(in, valueRef, r);
+  if (integer && integerFits(*type, r)) {
     in.frame->slots[slot].setInt(r);
     return Flow::Normal;
   }

@@ -55,9 +55,11 @@ struct AssignLocal final : Stmt {
   ExprPtr value;
   TypeRef type;
   // Set by optimise(): the value as an integer operand (a local, an element,
-  // pure arithmetic, NEXT of a local array...), stored without a Value.
+  // pure arithmetic, NEXT of a local array...), stored without a Value;
+  // arithmetic, the common case, is called directly.
   OperandRef valueRef;
   IntOperand valueInt;
+  const Arith* arith = nullptr;
   void optimise();
   Flow exec(Interp& in) const override;
 };
