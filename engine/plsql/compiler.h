@@ -238,6 +238,7 @@ class Compiler {
     Token at;
   };
   std::vector<ArgSyntax> argumentList();
+  std::vector<ArgSyntax> extractArguments();
   bool bindArguments(const Routine& r, std::vector<ArgSyntax>& args, std::vector<Argument>& out,
                      bool report, const Token& at);
   Routine* chooseOverload(const std::vector<Routine*>& overloads, std::vector<ArgSyntax>& args,

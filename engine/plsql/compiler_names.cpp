@@ -73,6 +73,22 @@ std::vector<Compiler::ArgSyntax> Compiler::argumentList() {
   return args;
 }
 
+// EXTRACT(field FROM source): the shared function takes the field's name
+// as its first argument.
+std::vector<Compiler::ArgSyntax> Compiler::extractArguments() {
+  std::vector<ArgSyntax> args(2);
+  expectSymbol("(");
+  args[0].at = next();
+  auto field = node<Constant>(args[0].at, varcharType());
+  field->value = Value::text(args[0].at.text);
+  args[0].value = std::move(field);
+  expectWord("FROM");
+  args[1].at = peek();
+  args[1].value = expression();
+  expectSymbol(")");
+  return args;
+}
+
 ExprPtr Compiler::readVariable(Symbol& s, const Token& at) {
   VarRef ref = refFor(s);
   ExprPtr e;
@@ -294,7 +310,12 @@ ExprPtr Compiler::builtinCall(const std::string& package, const std::string& nam
   found = knownHere || sharedLookup != functions::Lookup::Unknown;
   if (!found) return nullptr;
   std::vector<ArgSyntax> args;
-  if (isSymbol("(")) args = argumentList();
+  if (package.empty() && name == "EXTRACT" && isSymbol("(") && peek(1).kind == TokenKind::Word &&
+      peek(2).isWord("FROM")) {
+    args = extractArguments();
+  } else if (isSymbol("(")) {
+    args = argumentList();
+  }
   b = findBuiltin(package, name, static_cast<int>(args.size()));
   if (b == nullptr && package.empty()) {
     if (functions::lookupBuiltin(name, static_cast<int>(args.size()), shared) != functions::Lookup::Found) {

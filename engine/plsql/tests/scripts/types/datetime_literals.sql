@@ -1,6 +1,6 @@
 SET SERVEROUTPUT ON
 -- DATE and TIMESTAMP literals are constants of their types; a literal that
--- is no date is a compile error at the literal.
+-- is no date is a compile error at the literal. EXTRACT takes its fields.
 DECLARE
   d DATE := DATE '2024-02-29';
   t TIMESTAMP := TIMESTAMP '2024-02-29 13:45:07.25';
@@ -11,6 +11,7 @@ BEGIN
     DBMS_OUTPUT.PUT_LINE('same day'); -- expect: same day
   END IF;
   DBMS_OUTPUT.PUT_LINE(TO_CHAR(TIMESTAMP '2000-01-01 00:00:00', 'YYYY')); -- expect: 2000
+  DBMS_OUTPUT.PUT_LINE(EXTRACT(YEAR FROM d) || '-' || (EXTRACT(MONTH FROM d) + 1) || ' ' || EXTRACT(SECOND FROM t)); -- expect: 2024-3 7.25
 END;
 /
 DECLARE
