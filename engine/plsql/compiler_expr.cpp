@@ -165,7 +165,7 @@ ExprPtr Compiler::comparison() {
       left = std::move(n);
       continue;
     }
-    if (negated) syntaxError("LIKE BETWEEN IN");
+    if (negated) syntaxError("like between in");
     return left;
   }
 }

@@ -1,6 +1,7 @@
 // Token access, syntax errors and recovery for the compiler.
 
 #include <algorithm>
+#include <cctype>
 
 #include "engine/plsql/compiler.h"
 #include "engine/syntax/lexer.h"
@@ -55,7 +56,11 @@ bool Compiler::acceptSymbol(std::string_view s) {
 }
 
 void Compiler::expectWord(std::string_view w) {
-  if (!acceptWord(w)) syntaxError(w);
+  if (acceptWord(w)) return;
+  // Oracle lists the keywords it expected in lower case.
+  std::string expected(w);
+  for (char& c : expected) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  syntaxError(expected);
 }
 
 void Compiler::expectSymbol(std::string_view s) {

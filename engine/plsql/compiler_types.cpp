@@ -44,7 +44,7 @@ TypeRef Compiler::parseType() {
     if (a.isWord("TYPE") || a.isWord("ROWTYPE")) {
       attribute = next().text;
     } else {
-      syntaxError("TYPE ROWTYPE");
+      syntaxError("type rowtype");
     }
   }
   Symbol* s = lookup(parts[0].first);

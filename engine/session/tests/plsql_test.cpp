@@ -2,6 +2,7 @@
 // called from SQL, SQL run from PL/SQL, transactions, binds and cancel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "engine/plsql/tests/compile_error_cases.h"
@@ -273,7 +274,11 @@ TEST_F(PlsqlTest, CompileErrorsReachTheDictionaryWithLineAndPosition) {
                         static_cast<uint32_t>(std::stoul(row.substr(a + 1, b - a - 1))), row.substr(b + 1)});
     }
     bool same = errors.size() == c.errors.size();
-    for (size_t i = 0; same && i < errors.size(); ++i) same = plsql::testing::matches(errors[i], c.errors[i]);
+    for (size_t i = 0; same && i < errors.size(); ++i) {
+      plsql::testing::Expected want = c.errors[i];  // read back with its line breaks as blanks
+      std::replace(want.text.begin(), want.text.end(), '\n', ' ');
+      same = plsql::testing::matches(errors[i], want);
+    }
     EXPECT_TRUE(same) << c.name << ":\n" << plsql::testing::show(errors);
     EXPECT_EQ(rows(*hr_, "select status from user_objects where object_name = '" + name + "' and object_type = '" +
                              type + "'"),
