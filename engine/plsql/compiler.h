@@ -95,6 +95,7 @@ class Compiler {
     bool packageLevel = false;
     const Label* loopLabel = nullptr; // set for the scope of a loop body
     bool isLoop = false;
+    std::string qualifier;            // a block's label or a subprogram's name: outer.x names its x
     uint32_t fromLine = 0;
     std::vector<size_t> locals;  // indexes into the routine's LocalInfo list
   };
@@ -145,6 +146,9 @@ class Compiler {
   void popScope();
   Symbol* declare(const Token& at, const std::string& name, SymbolKind kind);
   Symbol* lookup(const std::string& name) const;
+  // `member` declared in the innermost enclosing block or subprogram that
+  // `qualifier` names; null when there is none.
+  Symbol* lookupQualified(const std::string& qualifier, const std::string& member) const;
   Symbol* lookupLocalScope(const std::string& name) const;
   int allocateSlot(bool packageLevel);
   VarRef refFor(const Symbol& s) const;

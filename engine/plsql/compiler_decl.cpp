@@ -266,6 +266,7 @@ void Compiler::routineBody(Routine& r, const std::vector<Token>& paramTokens, Ro
   routine_ = state;
   pushScope();
   scope_->routine = state;
+  scope_->qualifier = r.name;
   for (size_t i = 0; i < r.params.size(); ++i) {
     Param& p = r.params[i];
     Symbol* s = declare(paramTokens[i], p.name, SymbolKind::Variable);

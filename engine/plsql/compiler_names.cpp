@@ -599,6 +599,17 @@ ExprPtr Compiler::nameExpression(bool asStatement, StmtPtr* statementOut) {
     else error(attr, "PLS-00208: identifier '" + attr.text + "' is not a legal cursor attribute");
     return a;
   }
+  // outer.x: a variable of an enclosing labelled block or subprogram, also
+  // where an inner declaration hides it.
+  if ((s == nullptr || s->kind == SymbolKind::Routines) && first.kind == TokenKind::Word && isSymbol(".") &&
+      isIdentifier(1)) {
+    Symbol* member = lookupQualified(name, peek(1).text);
+    if (member != nullptr && (member->kind == SymbolKind::Variable || member->kind == SymbolKind::Constant)) {
+      next();
+      const Token at = next();
+      return selectors(readVariable(*member, at), nullptr, asStatement, statementOut);
+    }
+  }
   if (s != nullptr) {
     switch (s->kind) {
       case SymbolKind::Variable:

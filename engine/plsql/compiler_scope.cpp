@@ -39,6 +39,15 @@ Symbol* Compiler::lookup(const std::string& name) const {
   return nullptr;
 }
 
+Symbol* Compiler::lookupQualified(const std::string& qualifier, const std::string& member) const {
+  for (const Scope* s = scope_; s != nullptr; s = s->parent) {
+    if (s->qualifier != qualifier) continue;
+    auto it = s->names.find(member);
+    return it == s->names.end() ? nullptr : it->second;
+  }
+  return nullptr;
+}
+
 Symbol* Compiler::declare(const Token& at, const std::string& name, SymbolKind kind) {
   if (Symbol* existing = lookupLocalScope(name)) {
     if (existing->kind == SymbolKind::Routines && kind == SymbolKind::Routines) return existing;

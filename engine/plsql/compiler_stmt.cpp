@@ -109,6 +109,7 @@ StmtPtr Compiler::statement(ListContext& ctx) {
     else if (w == "RAISE") s = raiseStatement();
     else if (w == "BEGIN" || w == "DECLARE") {
       pushScope();
+      if (label != nullptr) scope_->qualifier = label->name;
       auto b = blockBody(label, true);
       popScope();
       s = std::move(b);
