@@ -199,24 +199,17 @@ const std::vector<BuiltinInfo>& plsqlBuiltins() {
 TypeRef builtinPackageType(std::string_view package, std::string_view name) {
   if (package != "DBMS_OUTPUT") return nullptr;
   // GET_LINES fills either: an associative array, or a varray of lines.
-  static const TypeRef line = withLength(varcharType(), 32767);
-  static const TypeRef chararr = [] {
+  auto linesType = [](const char* typeName, CollectionKind kind, int32_t limit) {
     auto t = std::make_shared<Type>();
     t->base = BaseType::Collection;
-    t->name = "SYS.DBMS_OUTPUT.CHARARR";
-    t->collection = CollectionKind::AssocInt;
-    t->element = line;
+    t->name = typeName;
+    t->collection = kind;
+    t->element = withLength(varcharType(), 32767);
+    t->limit = limit;
     return TypeRef(t);
-  }();
-  static const TypeRef linesArray = [] {
-    auto t = std::make_shared<Type>();
-    t->base = BaseType::Collection;
-    t->name = "SYS.DBMSOUTPUT_LINESARRAY";
-    t->collection = CollectionKind::Varray;
-    t->element = line;
-    t->limit = 2147483647;
-    return TypeRef(t);
-  }();
+  };
+  static const TypeRef chararr = linesType("SYS.DBMS_OUTPUT.CHARARR", CollectionKind::AssocInt, -1);
+  static const TypeRef linesArray = linesType("SYS.DBMSOUTPUT_LINESARRAY", CollectionKind::Varray, 2147483647);
   if (name == "CHARARR") return chararr;
   if (name == "DBMSOUTPUT_LINESARRAY") return linesArray;
   return nullptr;

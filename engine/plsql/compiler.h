@@ -196,7 +196,7 @@ class Compiler {
   StmtPtr unsupportedSql(std::string what);
   StmtPtr dynamicSql();
   StmtPtr cursorForLoop(const Label* label, const Token& start, const Token& indexTok, const std::string& index);
-  bool recordValues(SqlText& out, const Token& at);
+  void valuesFromPlsql(SqlText& out, const Token& at);
   void collectSql(SqlText& out, std::vector<PlacePtr>* into, bool untilCloseParen);
   void noteStoredUnitInSql(const Token& t);
   void noteTable(const std::vector<std::string>& name);

@@ -251,29 +251,30 @@ void Compiler::noteStoredUnitInSql(const Token& t) {
   if (found && found->kind != UnitKind::Procedure) unit_->dependsOn.push_back(std::move(found));
 }
 
-// INSERT ... VALUES r with r a record: the row is r's fields in order, each
-// a bind. False (nothing consumed) when the name is not a record.
-bool Compiler::recordValues(SqlText& out, const Token& at) {
+// A PL/SQL name right after VALUES. A record (INSERT ... VALUES r) gives the
+// row: its fields in order, each a bind. Anything else is one bind, as
+// everywhere in the statement.
+void Compiler::valuesFromPlsql(SqlText& out, const Token& at) {
   const size_t start = pos_;
-  ExprPtr record = nameExpression(false, nullptr);
-  const TypeRef type = record->type;
+  ExprPtr value = nameExpression(false, nullptr);
+  const TypeRef type = value->type;
   if (type->base != BaseType::Record || type->fields.empty()) {
-    pos_ = start;
-    return false;
+    out.binds.push_back(std::move(value));
+    out.text += ":B" + std::to_string(out.binds.size());
+    return;
   }
   const size_t end = pos_;
   std::string row = "(";
   for (size_t i = 0; i < type->fields.size(); ++i) {
     pos_ = start;  // each field reads the record anew: the same name, parsed again
     auto field = node<FieldRead>(at, type->fields[i].type);
-    field->record = i == 0 ? std::move(record) : nameExpression(false, nullptr);
+    field->record = i == 0 ? std::move(value) : nameExpression(false, nullptr);
     field->index = static_cast<int>(i);
     out.binds.push_back(std::move(field));
     row += (i > 0 ? ", :B" : ":B") + std::to_string(out.binds.size());
   }
   pos_ = end;
   out.text += row + ")";
-  return true;
 }
 
 void Compiler::collectSql(SqlText& out, std::vector<PlacePtr>* into, bool untilCloseParen) {
@@ -310,10 +311,9 @@ void Compiler::collectSql(SqlText& out, std::vector<PlacePtr>* into, bool untilC
     const bool insertColumn = pos_ > listFrom && pos_ < listTo;
     if (depth == 0 && pos_ > from && tokens_[pos_ - 1].isWord("VALUES") && refersToPlsql(t, columns)) {
       copyUpTo(t.offset);
-      if (recordValues(out, t)) {
-        copied = endOfPrevious();
-        continue;
-      }
+      valuesFromPlsql(out, t);
+      copied = endOfPrevious();
+      continue;
     }
     if (!qualified && !insertColumn && refersToPlsql(t, columns)) {
       copyUpTo(t.offset);
