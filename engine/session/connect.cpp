@@ -63,7 +63,13 @@ bool createDatabase(std::string_view path, std::string_view systemPassword, Erro
     error = {1501, "ORA-01501: CREATE DATABASE failed: " + file + " already exists"};
     return false;
   }
-  if (fs::path(file).has_parent_path()) fs::create_directories(fs::path(file).parent_path(), ec);
+  // Like any database tool, creating a database never invents folders: a
+  // mistyped path would otherwise scatter databases over the file system.
+  const fs::path folder = fs::path(file).parent_path();
+  if (!folder.empty() && !fs::is_directory(folder, ec)) {
+    error = {1501, "ORA-01501: CREATE DATABASE failed: the folder " + folder.string() + " does not exist"};
+    return false;
+  }
   auto hash = storage::hashPassword(systemPassword);
   std::string message;
   auto connection = hash ? storage::Connection::open(file, true, message) : storage::Connection();

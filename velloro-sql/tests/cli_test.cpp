@@ -243,8 +243,11 @@ TEST_F(CliTest, CreatingADatabaseTwiceOrWithoutPasswordFails) {
   EXPECT_NE(RunCommand(program + " --create-database '" + database_.Path() + "' --system-password x", output), 0)
       << "the database exists already: " << output;
   EXPECT_NE(RunCommand(program + " --create-database '" + database_.Folder() + "/other.db'", output), 0) << output;
-  EXPECT_NE(RunCommand(program + " --create-database /nonexistent/folder/x.db --system-password x", output), 0)
+  const std::string missing = database_.Folder() + "/missing";
+  EXPECT_NE(RunCommand(program + " --create-database '" + missing + "/x.db' --system-password x", output), 0)
       << output;
+  EXPECT_NE(output.find("the folder " + missing + " does not exist"), std::string::npos) << output;
+  EXPECT_FALSE(std::filesystem::exists(missing)) << "a missing folder is refused, not created";
 }
 
 }  // namespace
