@@ -63,6 +63,8 @@ struct UnitIdentity {
   int nameSpace = 0;      // 0 anonymous block, 1 spec / top-level unit, 2 package body, 3 trigger
   std::string type;       // "PROCEDURE", "FUNCTION", "PACKAGE", "PACKAGE BODY", "" for a block
   bool debugInfo = false; // compiled with debug information
+  std::vector<uint32_t> codeLines;  // lines where a statement starts, ascending: where a debugger can stop
+  bool hasCode(uint32_t line) const;
 };
 
 // A variable as the debugger finds it: by name, within the statements of the

@@ -1,5 +1,6 @@
 #include "engine/plsql/interp.h"
 
+#include <algorithm>
 #include <cctype>
 #include <pthread.h>
 
@@ -32,6 +33,10 @@ std::string unitLabel(const UnitIdentity* unit) {
 }
 
 }  // namespace
+
+bool UnitIdentity::hasCode(uint32_t line) const {
+  return std::binary_search(codeLines.begin(), codeLines.end(), line);
+}
 
 SlotStack::SlotStack() {
   chunks_.push_back(std::make_unique<Value[]>(kChunkSlots));
@@ -147,8 +152,13 @@ bool Interp::invoke(const Routine& r, Value* slots, Frame* outer, void* package,
       break;
     }
   }
-  if (hook != nullptr) hook->onEnter(*this, r);
+  // The hook sees every frame it is told to leave, also one whose defaults raised.
+  if (hook != nullptr && !hook->onEnter(*this, r) && flow == Flow::Normal) flow = Flow::Raise;
   if (flow == Flow::Normal) flow = r.statements != nullptr ? r.statements->run(*this) : r.body->exec(*this);
+  if (hook != nullptr) {
+    const bool normal = flow == Flow::Return || (flow == Flow::Normal && !r.returnType);
+    if (!hook->onLeave(*this, r, normal)) flow = Flow::Raise;
+  }
   --depth;
   frame = f.caller;
   if (flow == Flow::Return || (flow == Flow::Normal && !r.returnType)) return true;
@@ -193,11 +203,12 @@ PackageState* Interp::packageState(const Package* pkg) {
   PackageState& state = session.package(pkg);
   if (state.initialized) return &state;
   state.initialized = true;  // set first: a package may refer to itself while initialising
-  if (pkg->initializer) {
-    size_t count = static_cast<size_t>(pkg->initializer->slotCount);
+  for (const Routine* init : {pkg->specInitializer.get(), pkg->initializer.get()}) {
+    if (init == nullptr) continue;
+    size_t count = static_cast<size_t>(init->slotCount);
     SlotStack::Mark m = stack.mark();
     Value* slots = stack.allocate(count);
-    bool ok = invoke(*pkg->initializer, slots, nullptr, &state);
+    bool ok = invoke(*init, slots, nullptr, &state);
     stack.release(m, slots, count);
     if (!ok) {
       session.discardPackage(pkg);

@@ -14,13 +14,27 @@
 namespace engine::plsql {
 
 // What a debugger sees of the interpreter. Called on the executing thread;
-// may block (a stopped program waits inside onLine).
+// may block (a stopped program waits inside onLine). A hook that returns
+// false ends the program: it has put the reason (an abort, a cancel) into
+// Interp::error, and handlers do not catch it.
 class DebugHook {
  public:
   virtual ~DebugHook() = default;
-  virtual void onLine(Interp& in, const Stmt& stmt) = 0;
-  virtual void onEnter(Interp& in, const Routine& routine) = 0;
+  // An interpreter starts or ends running one call (a block, a function
+  // called from SQL) whose outermost routine is `main`. Calls nest when SQL
+  // or dynamic SQL runs PL/SQL. onCallEnd follows every onCallStart.
+  virtual bool onCallStart(Interp& in, const Routine& main) = 0;
+  virtual void onCallEnd(Interp& in) = 0;
+  // Each statement, before it runs.
+  virtual bool onLine(Interp& in, const Stmt& stmt) = 0;
+  // A subprogram's frame was entered, or is being left (normal: by its end
+  // or a RETURN rather than by an exception).
+  virtual bool onEnter(Interp& in, const Routine& routine) = 0;
+  virtual bool onLeave(Interp& in, const Routine& routine, bool normal) = 0;
+  // An exception was raised (in.error); the hook may replace it.
   virtual void onExceptionRaised(Interp& in) = 0;
+  // A handler caught the exception and is about to run.
+  virtual void onHandler(Interp& in) = 0;
 };
 
 // Frame slots, allocated LIFO in chunks so that frames never move.
@@ -77,9 +91,9 @@ class Interp {
   SlotStack stack;
   int depth = 0;
 
-  void onStatement(const Stmt* s) {
+  bool onStatement(const Stmt* s) {
     frame->current = s;
-    if (hook != nullptr) hook->onLine(*this, *s);
+    return hook == nullptr || hook->onLine(*this, *s);
   }
   // Checked at backward jumps and calls so that a runaway loop can be stopped.
   bool cancelled() { return session.cancelRequested.load(std::memory_order_relaxed); }

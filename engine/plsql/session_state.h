@@ -15,6 +15,10 @@
 
 namespace engine::plsql {
 
+namespace debugger {
+class Probe;
+}
+
 struct OutputBuffer {
   bool enabled = false;
   std::deque<std::string> lines;  // completed lines not yet fetched
@@ -40,6 +44,9 @@ class SessionState {
   int64_t sqlRowCount = -1;         // SQL%ROWCOUNT of the last SQL statement; -1 before any
   std::unordered_map<int64_t, OpenCursorState> cursors;  // open explicit cursors by id
   int64_t nextCursorId = 1;
+  // DBMS_DEBUG's state of this session (debugger/probe.h); set by whoever
+  // owns the session, null where nothing can debug (tests of the language).
+  std::shared_ptr<debugger::Probe> probe;
 
   // The session's instance of a package, created on first request.
   PackageState& package(const Package* code) {
@@ -73,6 +80,16 @@ class SessionState {
     const bool hadState = !state->second->slots.empty();
     packages_.erase(state);
     return hadState;
+  }
+  // The session's instance of the package owner.name, if it has one.
+  PackageState* findPackageNamed(const std::string& owner, const std::string& name, const Package*& code) {
+    for (auto& [pkg, state] : packages_) {
+      if (pkg->spec.owner == owner && pkg->spec.name == name && state->initialized) {
+        code = pkg;
+        return state.get();
+      }
+    }
+    return nullptr;
   }
   // Forgets a package's state (after the package was recompiled or dropped).
   void discardPackage(const Package* code) { packages_.erase(code); }
