@@ -154,4 +154,79 @@ TEST_F(DebugConversationTest, AbortEndsTheScriptWithAnError) {
   EXPECT_EQ(window_.TakeErrors(), "");
 }
 
+TEST_F(DebugConversationTest, BreakpointsSetDuringTheRunAndInTheScriptItself) {
+  worker_.Start(kScript);
+  EXPECT_EQ(window_.Attach(), 0);
+  EXPECT_EQ(window_.Continue(kStepIn), At("", "", 0, 2));
+  EXPECT_EQ(window_.SetBreakpoint(0, "", "", 5), 1);
+  EXPECT_EQ(window_.SetBreakpoint(2, "PAY_CALC", "APP", 7), 2);
+  // Refused breakpoints get no number: the window reads 0 (the status stays in the block).
+  EXPECT_EQ(window_.SetBreakpoint(2, "PAY_CALC", "APP", 4), 0) << "a declaration without a value has no code";
+  EXPECT_EQ(window_.SetBreakpoint(1, "NO_SUCH_UNIT", "APP", 1), 0);
+  EXPECT_EQ(window_.SetBreakpoint(0, "", "", 3), 0) << "BEGIN has no code";
+  EXPECT_EQ(window_.ShowBreakpoints(), "1: anonymous block, line 5\n2: APP.PAY_CALC (body), line 7");
+  EXPECT_EQ(window_.Continue(kRun), At("APP", "PAY_CALC", 2, 7));
+  EXPECT_EQ(window_.Watch("SALARY"), "1000");
+  window_.DeleteBreakpoint(2);
+  EXPECT_EQ(window_.ShowBreakpoints(), "1: anonymous block, line 5");
+  EXPECT_EQ(window_.Continue(kRun), At("", "", 0, 5)) << "the second call of bonus no longer stops";
+  EXPECT_EQ(window_.Watch("N"), "2");
+  EXPECT_EQ(window_.Continue(kStepOver), kEnded);
+  EXPECT_TRUE(worker_.Join()) << worker_.Error();
+  window_.Detach();
+  window_.DeleteBreakpoint(1);
+  EXPECT_EQ(window_.TakeErrors(), "");
+}
+
+TEST_F(DebugConversationTest, WatchesWithoutAStoppedProgram) {
+  EXPECT_EQ(window_.Watch("N"), "print_var: frame does not exist") << "nothing runs";
+  worker_.Start(kScript);
+  EXPECT_EQ(window_.Attach(), 0);
+  EXPECT_EQ(window_.Watch("N"), "print_var: Entrypoint has no debug info") << "before the first line";
+  EXPECT_EQ(window_.Continue(kRun), kEnded);
+  EXPECT_TRUE(worker_.Join()) << worker_.Error();
+  EXPECT_EQ(window_.Watch("N"), "print_var: frame does not exist");
+  EXPECT_EQ(window_.TakeErrors(), "");
+}
+
+TEST_F(DebugConversationTest, AScriptThatEndsBeforeTheAttach) {
+  // Plain SQL is no PL/SQL program: it runs at once, debug mode or not.
+  worker_.Start("select count(*) from user_objects");
+  EXPECT_TRUE(worker_.Join()) << worker_.Error();
+  // Run goes on without the attach: its continue and the check come back at once.
+  EXPECT_EQ(window_.Continue(kRun), kEnded);
+  EXPECT_FALSE(window_.IsTargetRunning());
+  EXPECT_EQ(window_.TakeErrors(), "");
+}
+
+TEST_F(DebugConversationTest, AScriptThatFailsAtOnce) {
+  worker_.Start("begin no_such_unit; end;");
+  EXPECT_FALSE(worker_.Join());
+  EXPECT_NE(worker_.Error().find("PLS-00201: identifier 'NO_SUCH_UNIT' must be declared"), std::string::npos)
+      << worker_.Error();
+  EXPECT_EQ(window_.Continue(kRun), kEnded);
+  EXPECT_FALSE(window_.IsTargetRunning());
+  EXPECT_EQ(window_.TakeErrors(), "");
+}
+
+TEST_F(DebugConversationTest, DisconnectingTheTargetEndsItsStoppedProgram) {
+  worker_.Start(kScript);
+  EXPECT_EQ(window_.Attach(), 0);
+  EXPECT_EQ(window_.Continue(kStepIn), At("", "", 0, 2));
+  target_.Disconnect();
+  EXPECT_FALSE(worker_.Join());
+  EXPECT_EQ(worker_.Error().substr(0, 9), "ORA-01013") << worker_.Error();
+  EXPECT_FALSE(window_.IsTargetRunning());
+}
+
+TEST_F(DebugConversationTest, DisconnectingTheDebugSessionAbortsTheStoppedProgram) {
+  worker_.Start(kScript);
+  EXPECT_EQ(window_.Attach(), 0);
+  EXPECT_EQ(window_.SetBreakpoint(2, "PAY_CALC", "APP", 7), 1);
+  EXPECT_EQ(window_.Continue(kRun), At("APP", "PAY_CALC", 2, 7));
+  debug_.Disconnect();
+  EXPECT_FALSE(worker_.Join());
+  EXPECT_EQ(worker_.Error().substr(0, 9), "ORA-06543") << worker_.Error();
+}
+
 }  // namespace
