@@ -53,6 +53,7 @@ void Compiler::anonymousBlock(std::string_view source) {
     main->line = start.line;
     main->column = start.column;
     main->body = blockBody(nullptr, true);
+    main->endLine = pos_ > 0 ? tokens_[pos_ - 1].line : start.line;  // its END, where it returns
     if (peek().kind != TokenKind::End) syntaxError("end-of-file");
   } catch (const SyntaxError&) {
   }

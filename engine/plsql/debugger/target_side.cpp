@@ -130,6 +130,13 @@ bool TargetSide::onLeave(Interp& in, const Routine& routine, bool normal) {
       go = stop(in, reason::kReturn, 0, line, 0);
     }
     frames_.pop_back();
+    // Stepping out: the frame the step started in has returned; stop in its
+    // caller, on the line of the call, before the rest of that line runs.
+    if (go && normal && (flags_ & flag::kAnyReturn) != 0 && frames_.size() < stepDepth_ && !frames_.empty() &&
+        frames_.back().debuggable && !free_ && !ending_ && !serving_) {
+      const FrameState& caller = frames_.back();
+      go = stop(in, reason::kFinish, 0, caller.lastLine, 0);
+    }
   }
   return go;
 }
