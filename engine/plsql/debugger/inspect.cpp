@@ -4,6 +4,7 @@
 #include "engine/plsql/convert.h"
 #include "engine/plsql/debug_view.h"
 #include "engine/plsql/debugger/codes.h"
+#include "engine/plsql/nodes_stmt.h"
 #include "engine/plsql/numeric.h"
 #include "engine/syntax/lexer.h"
 #include "engine/types/date_format.h"
@@ -114,6 +115,12 @@ Located follow(StopContext& ctx, Located at, const std::vector<Selector>& select
       if (t.base != BaseType::Record) return failed(status::kNoSuchObject);
       const int field = t.fieldIndex(s.field);
       if (field < 0) return failed(status::kNoSuchObject);
+      if (create && at.value->isNull()) {
+        // A new element of a table of records becomes a record, as PL/SQL makes it.
+        Value fresh = initialValue(t);
+        if (!applyFieldDefaults(ctx.in, t, fresh)) return failed(status::kIllegalValue);
+        *at.value = std::move(fresh);
+      }
       if (at.value->tag() != Tag::Rec) return failed(status::kNullValue);
       if (create && at.value->isShared()) *at.value = Value::adopt(at.value->asRec()->clone());
       at.value = &at.value->asRec()->fields[static_cast<size_t>(field)];
@@ -141,7 +148,6 @@ Located follow(StopContext& ctx, Located at, const std::vector<Selector>& select
     if (element == nullptr) return failed(status::kIllegalIndex);
     at.value = element;
     at.type = t.element;
-    (void)ctx;
   }
   return at;
 }

@@ -4,44 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <thread>
 
+#include "engine/session/tests/debug_driver.h"
 #include "engine/session/tests/test_database.h"
 
 namespace engine::testing {
 namespace {
-
-Bind integerBind(const std::string& name, std::optional<int64_t> value = std::nullopt) {
-  Bind b;
-  b.name = name;
-  b.type = BindType::Integer;
-  b.isNull = !value;
-  b.integer = value.value_or(0);
-  return b;
-}
-
-Bind textBind(const std::string& name, std::optional<std::string> value = std::nullopt) {
-  Bind b;
-  b.name = name;
-  b.type = BindType::Text;
-  b.isNull = !value;
-  b.text = value.value_or("");
-  return b;
-}
-
-const Bind& find(const std::vector<Bind>& binds, const std::string& name) {
-  for (const Bind& b : binds)
-    if (b.name == name) return b;
-  static const Bind none;
-  return none;
-}
-
-int64_t integer(const std::vector<Bind>& binds, const std::string& name) {
-  const Bind& b = find(binds, name);
-  return b.isNull ? 0 : b.integer;
-}
-
-std::string text(const std::vector<Bind>& binds, const std::string& name) { return find(binds, name).text; }
 
 constexpr int kStepIn = 12, kStepOver = 32, kStepOut = 512, kReturn = 16, kException = 2, kHandler = 2048;
 
@@ -71,72 +39,33 @@ class DebugSteppingTest : public TestDatabase {
 
   // Runs the target's script through a debug session and lists the stops.
   std::vector<std::string> stepThrough(const SteppingCase& c) {
-    std::vector<Bind> binds = {textBind("ID")};
-    std::string failure = call(*hr_, "begin :id := dbms_debug.initialize; dbms_debug.debug_on; end;", binds);
-    if (!failure.empty()) return {failure};
-    const std::string id = text(binds, "ID");
-    call(*hr_, "select dbms_debug.set_timeout(30) from dual");
-    call(*debug_, "select dbms_debug.set_timeout(30) from dual");
-
-    std::string targetError;
-    std::thread target([&] { targetError = call(*hr_, c.script); });
+    const std::string id = prepareTarget(*hr_);
+    DebugDriver debugger(*debug_);
+    TargetRun target(*hr_, c.script);
     std::vector<std::string> stops;
-    std::vector<int64_t> numbers;
-    binds = {textBind("ID", id), integerBind("S")};
-    failure = call(*debug_,
-                   "declare ri dbms_debug.runtime_info; begin dbms_debug.attach_session(:id); "
-                   ":s := dbms_debug.synchronize(ri, 0); end;",
-                   binds);
-    if (!failure.empty() || integer(binds, "S") != 0) stops.push_back("attach: " + failure);
+    if (int status = debugger.attach(id); status != 0) stops.push_back("attach: " + std::to_string(status));
+    std::vector<int> numbers;
     for (const BreakpointAt& b : c.breakpoints) {
-      binds = {integerBind("NS", b.nameSpace), textBind("NAME", std::string(b.name)), textBind("OWNER", std::string(*b.name ? "HR" : "")),
-               integerBind("LINE", b.line), integerBind("S"), integerBind("BP")};
-      failure = call(*debug_,
-                     "declare p dbms_debug.program_info; begin p.namespace := :ns; p.name := :name; "
-                     "p.owner := :owner; :s := dbms_debug.set_breakpoint(p, :line, :bp); end;",
-                     binds);
-      if (!failure.empty() || integer(binds, "S") != 0)
-        stops.push_back("breakpoint " + std::to_string(integer(binds, "S")) + failure);
-      numbers.push_back(integer(binds, "BP"));
+      int number = 0;
+      const int status = debugger.setBreakpoint(b.nameSpace, b.name, *b.name ? "HR" : "", b.line, &number);
+      if (status != 0) stops.push_back("breakpoint: " + std::to_string(status));
+      numbers.push_back(number);
     }
     int flags = c.breakpoints.empty() ? kStepIn : 0;
     for (int i = 0; i < 100; ++i) {
-      binds = {integerBind("FLAGS", flags), integerBind("S"), integerBind("REASON"), textBind("NAME"),
-               integerBind("NS"), integerBind("LINE")};
-      failure = call(*debug_,
-                     "declare ri dbms_debug.runtime_info; begin :s := dbms_debug.continue(ri, :flags, 46); "
-                     ":reason := ri.reason; :name := ri.program.name; :ns := ri.program.namespace; "
-                     ":line := ri.line#; end;",
-                     binds);
-      if (!failure.empty() || integer(binds, "S") != 0) {
-        stops.push_back("continue: " + std::to_string(integer(binds, "S")) + failure);
+      StopInfo stop = debugger.resume(flags);
+      if (stop.status != 0) {
+        stops.push_back("continue: " + std::to_string(stop.status) + " " + stop.name);
         break;
       }
-      if (integer(binds, "REASON") == 25) break;
-      std::string unit = text(binds, "NAME").empty() ? "block" : text(binds, "NAME");
-      if (integer(binds, "NS") == 2) unit += " body";
-      stops.push_back(unit + ":" + std::to_string(integer(binds, "LINE")) + "/" +
-                      std::to_string(integer(binds, "REASON")));
+      if (stop.reason == 25) break;
+      stops.push_back(stop.where());
       flags = c.flags;
     }
-    target.join();
-    call(*debug_, "begin dbms_debug.detach_session; end;");
-    for (int64_t number : numbers) {
-      binds = {integerBind("BP", number)};
-      call(*debug_, "declare r binary_integer; begin r := dbms_debug.delete_breakpoint(:bp); end;", binds);
-    }
-    if (!targetError.empty()) stops.push_back("target: " + targetError);
+    if (const std::string& error = target.join(); !error.empty()) stops.push_back("target: " + error);
+    debugger.detach();
+    for (int number : numbers) debugger.changeBreakpoint("delete_breakpoint", number);
     return stops;
-  }
-
-  std::string call(Session& session, const std::string& sql) {
-    std::vector<Bind> none;
-    return call(session, sql, none);
-  }
-  std::string call(Session& session, const std::string& sql, std::vector<Bind>& binds) {
-    Outcome outcome;
-    Error error;
-    return session.execute(sql, binds, outcome, error) ? "" : error.text;
   }
 
   std::unique_ptr<Session> debug_;
