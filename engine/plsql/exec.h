@@ -85,6 +85,11 @@ struct Frame {
   const Stmt* current = nullptr;  // statement being executed
   Value* binds = nullptr;         // anonymous block bind variables
   void* package = nullptr;        // PackageState of package code, for its variables
+  // Where a debugger last saw this frame: the line and column of the last
+  // statement it was told of (0 before the first), so that it stops once
+  // per source line.
+  uint32_t seenLine = 0;
+  uint32_t seenColumn = 0;
 };
 
 }  // namespace engine::plsql

@@ -119,17 +119,25 @@ Frame Interp::calleeFrame(const Routine& r, Value* slots, Frame* outer, void* pa
 bool Interp::invoke(const Routine& r, Value* slots, Frame* outer, void* package, uint64_t defaults) {
   // The common call (a defined routine, no defaults to evaluate, no
   // debugger, room on the stack) runs here; the rest in invokeChecked.
-  if (defaults != 0 || hook != nullptr || depth >= kMaxDepth || stackExhausted() || !r.defined || !r.body ||
-      cancelled())
+  if (defaults != 0 || (hook != nullptr && hook->wantsFrames) || depth >= kMaxDepth || stackExhausted() ||
+      !r.defined || !r.body || cancelled())
     return invokeChecked(r, slots, outer, package, defaults);
   Frame f = calleeFrame(r, slots, outer, package);
   frame = &f;
   ++depth;
-  const Flow flow = r.statements != nullptr ? r.statements->run(*this) : r.body->exec(*this);
+  Flow flow = r.statements != nullptr ? r.statements->run(*this) : r.body->exec(*this);
+  // A debugger stopped in the body may now want to see the frame go.
+  if (hook != nullptr && hook->wantsFrames) [[unlikely]]
+    flow = leaving(r, flow);
   --depth;
   frame = f.caller;
   if (flow == Flow::Return || (flow == Flow::Normal && !r.returnType)) return true;
   return leftAbnormally(r, flow);
+}
+
+[[gnu::noinline]] Flow Interp::leaving(const Routine& r, Flow flow) {
+  const bool normal = flow == Flow::Return || (flow == Flow::Normal && !r.returnType);
+  return hook->onLeave(*this, r, normal) ? flow : Flow::Raise;
 }
 
 [[gnu::noinline]] bool Interp::invokeChecked(const Routine& r, Value* slots, Frame* outer, void* package,
@@ -152,13 +160,9 @@ bool Interp::invoke(const Routine& r, Value* slots, Frame* outer, void* package,
       break;
     }
   }
-  // The hook sees every frame it is told to leave, also one whose defaults raised.
-  if (hook != nullptr && !hook->onEnter(*this, r) && flow == Flow::Normal) flow = Flow::Raise;
+  if (hook != nullptr && hook->wantsFrames && !hook->onEnter(*this, r) && flow == Flow::Normal) flow = Flow::Raise;
   if (flow == Flow::Normal) flow = r.statements != nullptr ? r.statements->run(*this) : r.body->exec(*this);
-  if (hook != nullptr) {
-    const bool normal = flow == Flow::Return || (flow == Flow::Normal && !r.returnType);
-    if (!hook->onLeave(*this, r, normal)) flow = Flow::Raise;
-  }
+  if (hook != nullptr && hook->wantsFrames) flow = leaving(r, flow);
   --depth;
   frame = f.caller;
   if (flow == Flow::Return || (flow == Flow::Normal && !r.returnType)) return true;

@@ -3,6 +3,7 @@
 // exception being propagated, and the hooks a debugger and a cancel request
 // use. One Interp runs one top-level call (an anonymous block or a CALL).
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -25,16 +26,30 @@ class DebugHook {
   // or dynamic SQL runs PL/SQL. onCallEnd follows every onCallStart.
   virtual bool onCallStart(Interp& in, const Routine& main) = 0;
   virtual void onCallEnd(Interp& in) = 0;
-  // Each statement, before it runs.
+  // Each statement, before it runs: only while linesWanted() says so.
   virtual bool onLine(Interp& in, const Stmt& stmt) = 0;
   // A subprogram's frame was entered, or is being left (normal: by its end
-  // or a RETURN rather than by an exception).
+  // or a RETURN rather than by an exception): each only while wantsFrames,
+  // so a frame may be left without having been entered as far as the hook
+  // knows.
   virtual bool onEnter(Interp& in, const Routine& routine) = 0;
   virtual bool onLeave(Interp& in, const Routine& routine, bool normal) = 0;
   // An exception was raised (in.error); the hook may replace it.
   virtual void onExceptionRaised(Interp& in) = 0;
   // A handler caught the exception and is about to run.
   virtual void onHandler(Interp& in) = 0;
+
+  // What the hook needs to hear of, kept up to date by the hook itself so
+  // that the interpreter asks with a load or two and calls only when needed.
+  // `changes` is a counter another thread may move (a breakpoint set while
+  // the program runs): lines are wanted again until the hook has seen it.
+  bool wantsLines = true;
+  bool wantsFrames = true;
+  const std::atomic<uint64_t>* changes = nullptr;
+  uint64_t seenChanges = 0;
+  bool linesWanted() const {
+    return wantsLines || (changes != nullptr && changes->load(std::memory_order_relaxed) != seenChanges);
+  }
 };
 
 // Frame slots, allocated LIFO in chunks so that frames never move.
@@ -93,7 +108,7 @@ class Interp {
 
   bool onStatement(const Stmt* s) {
     frame->current = s;
-    return hook == nullptr || hook->onLine(*this, *s);
+    return hook == nullptr || !hook->linesWanted() || hook->onLine(*this, *s);
   }
   // Checked at backward jumps and calls so that a runaway loop can be stopped.
   bool cancelled() { return session.cancelRequested.load(std::memory_order_relaxed); }
@@ -125,6 +140,8 @@ class Interp {
   static constexpr int kMaxDepth = 100000;
   Frame calleeFrame(const Routine& r, Value* slots, Frame* outer, void* package) const;
   bool invokeChecked(const Routine& r, Value* slots, Frame* outer, void* package, uint64_t defaults);
+  // Tells the debugger a frame is being left; Raise when it ends the program.
+  Flow leaving(const Routine& r, Flow flow);
   // After a body ended with anything but a RETURN or, for a procedure, its
   // end: the error's backtrace, or ORA-06503 for a function without RETURN.
   bool leftAbnormally(const Routine& r, Flow flow);

@@ -1,5 +1,6 @@
 #include "engine/plsql/debugger/target_side.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/plsql/debugger/inspect.h"
@@ -60,30 +61,45 @@ void TargetSide::wake() {
 // ---- the program
 
 bool TargetSide::onCallStart(Interp& in, const Routine& main) {
+  if (!calls_.empty()) {
+    // SQL or dynamic SQL of the running program calls PL/SQL: its frames
+    // continue the program's.
+    outerDepths_.push_back(outerDepth_);
+    outerDepth_ += calls_.back()->depth;
+    calls_.push_back(&in);
+    return true;
+  }
   calls_.push_back(&in);
-  if (calls_.size() > 1) return true;
   startProgram();
   if (main.unit != nullptr && main.unit->name.empty()) {
     programUnit_ = main.unit;
     std::lock_guard lock(channel_->mutex);
     channel_->programLines = main.unit->codeLines;
   }
-  return stop(in, reason::kStarting, 0, 0, 0);
+  return stop(in, {}, reason::kStarting, 0, 0, 0);
 }
 
 void TargetSide::onCallEnd(Interp& in) {
   if (!calls_.empty() && calls_.back() == &in) calls_.pop_back();
-  if (calls_.empty()) endProgram();
+  if (!calls_.empty()) {
+    outerDepth_ = outerDepths_.back();
+    outerDepths_.pop_back();
+    return;
+  }
+  endProgram();
 }
 
 void TargetSide::startProgram() {
-  frames_.clear();
   programUnit_ = nullptr;
+  outerDepth_ = 0;
+  outerDepths_.clear();
   flags_ = 0;
   stepDepth_ = 0;
   free_ = false;
   ending_ = false;
   handlerStarted_ = false;
+  changes = &channel_->breakpointVersion;
+  linesByUnit_.clear();
   std::lock_guard lock(channel_->mutex);
   channel_->released = false;
   channel_->debuggerLeft = false;
@@ -91,7 +107,8 @@ void TargetSide::startProgram() {
 }
 
 void TargetSide::endProgram() {
-  frames_.clear();
+  programUnit_ = nullptr;
+  linesByUnit_.clear();
   std::lock_guard lock(channel_->mutex);
   Event exit;
   exit.reason = reason::kKernelExit;
@@ -106,77 +123,88 @@ void TargetSide::endProgram() {
   channel_->toDebugger.notify_all();
 }
 
+std::vector<Frame*> TargetSide::programFrames(Interp& in) const {
+  std::vector<Frame*> frames;
+  for (size_t c = calls_.size(); c-- > 0;) {
+    Interp* call = calls_[c];
+    for (Frame* f = call == &in ? in.frame : call->frame; f != nullptr; f = f->caller)
+      if (f->routine != nullptr) frames.push_back(f);
+  }
+  std::reverse(frames.begin(), frames.end());
+  return frames;
+}
+
+void TargetSide::updateWants() {
+  const bool quiet = free_ || ending_;
+  wantsLines = !quiet && ((flags_ & (flag::kAnyCall | flag::kNextLine | flag::kAnyReturn | flag::kHandler)) != 0 ||
+                          !breakpoints_.empty());
+  wantsFrames = !quiet && (flags_ & (flag::kReturn | flag::kAnyReturn)) != 0;
+  if (quiet) changes = nullptr;
+}
+
 // ---- stepping
 
-bool TargetSide::onEnter(Interp& in, const Routine& routine) {
-  FrameState f;
-  f.frame = in.frame;
-  f.routine = &routine;
-  f.debuggable = routine.unit != nullptr && routine.unit->debugInfo;
-  if (f.debuggable) {
-    refreshBreakpoints();
-    findBreakpoints(f);
+bool TargetSide::onEnter(Interp&, const Routine&) { return true; }
+
+bool TargetSide::onLeave(Interp& in, const Routine& routine, bool normal) {
+  if (!normal || free_ || ending_ || serving_ || in.frame == nullptr) return true;
+  const bool debuggable = routine.unit != nullptr && routine.unit->debugInfo;
+  if ((flags_ & flag::kReturn) != 0 && debuggable) {
+    const uint32_t line = routine.endLine != 0 ? routine.endLine : in.frame->seenLine;
+    if (!stop(in, programFrames(in), reason::kReturn, 0, line, 0)) return false;
   }
-  frames_.push_back(std::move(f));
+  // Stepping out: the frame the step started in has returned; stop in its
+  // caller, on the line of the call, before the rest of that line runs.
+  if ((flags_ & flag::kAnyReturn) != 0 && programDepth(in) <= stepDepth_) {
+    std::vector<Frame*> frames = programFrames(in);
+    frames.pop_back();  // the frame being left
+    const Frame* caller = frames.empty() ? nullptr : frames.back();
+    if (caller != nullptr && caller->routine->unit != nullptr && caller->routine->unit->debugInfo)
+      return stop(in, std::move(frames), reason::kFinish, 0, caller->seenLine, 0);
+  }
   return true;
 }
 
-bool TargetSide::onLeave(Interp& in, const Routine& routine, bool normal) {
-  bool go = true;
-  if (!frames_.empty() && frames_.back().frame == in.frame) {
-    const FrameState& f = frames_.back();
-    if (normal && f.debuggable && (flags_ & flag::kReturn) != 0 && !free_ && !ending_ && !serving_) {
-      const uint32_t line = routine.endLine != 0 ? routine.endLine : f.lastLine;
-      go = stop(in, reason::kReturn, 0, line, 0);
-    }
-    frames_.pop_back();
-    // Stepping out: the frame the step started in has returned; stop in its
-    // caller, on the line of the call, before the rest of that line runs.
-    if (go && normal && (flags_ & flag::kAnyReturn) != 0 && frames_.size() < stepDepth_ && !frames_.empty() &&
-        frames_.back().debuggable && !free_ && !ending_ && !serving_) {
-      const FrameState& caller = frames_.back();
-      go = stop(in, reason::kFinish, 0, caller.lastLine, 0);
-    }
-  }
-  return go;
-}
-
 bool TargetSide::onLine(Interp& in, const Stmt& stmt) {
-  if (free_ || ending_ || serving_ || frames_.empty()) return true;
-  FrameState& f = frames_.back();
-  if (f.frame != in.frame) return true;
+  if (free_ || ending_ || serving_) {
+    if (changes != nullptr) seenChanges = changes->load(std::memory_order_relaxed);
+    return true;
+  }
+  if (changes != nullptr && changes->load(std::memory_order_acquire) != seenChanges) refreshBreakpoints();
+  Frame& f = *in.frame;
   // A stop happens once per line: when the line changes, or when control
   // comes back to a statement at or before the last one (a loop's next pass).
-  const bool back = stmt.line < f.lastLine || (stmt.line == f.lastLine && stmt.column <= f.lastColumn);
-  const bool newLine = stmt.line != f.lastLine || back;
-  f.lastLine = stmt.line;
-  f.lastColumn = stmt.column;
-  if (!newLine || !f.debuggable) return true;
-  if (channel_->breakpointVersion.load(std::memory_order_acquire) != breakpointVersion_) refreshBreakpoints();
+  const bool entered = f.seenLine == 0;
+  const bool back = stmt.line < f.seenLine || (stmt.line == f.seenLine && stmt.column <= f.seenColumn);
+  const bool newLine = stmt.line != f.seenLine || back;
+  f.seenLine = stmt.line;
+  f.seenColumn = stmt.column;
+  const UnitIdentity* unit = f.routine != nullptr ? f.routine->unit : nullptr;
+  if (!newLine || unit == nullptr || !unit->debugInfo) return true;
   int number = 0;
-  for (const auto& [line, n] : f.breakpoints)
-    if (line == stmt.line) number = n;
+  if (!breakpoints_.empty()) {
+    for (const auto& [line, n] : breakpointsIn(unit))
+      if (line == stmt.line) number = n;
+  }
   int why = reason::kNone;
-  const size_t depth = frames_.size();
   if (number != 0) why = reason::kBreakpoint;
   else if (handlerStarted_ && (flags_ & flag::kHandler) != 0) why = reason::kHandler;
-  else if ((flags_ & flag::kAnyCall) != 0) why = f.entered ? reason::kEnter : reason::kLine;
-  else if ((flags_ & flag::kNextLine) != 0 && depth <= stepDepth_) why = reason::kLine;
-  else if ((flags_ & flag::kAnyReturn) != 0 && depth < stepDepth_) why = reason::kLine;
-  f.entered = false;
+  else if ((flags_ & flag::kAnyCall) != 0) why = entered ? reason::kEnter : reason::kLine;
+  else if ((flags_ & flag::kNextLine) != 0 && programDepth(in) <= stepDepth_) why = reason::kLine;
+  else if ((flags_ & flag::kAnyReturn) != 0 && programDepth(in) < stepDepth_) why = reason::kLine;
   handlerStarted_ = false;
   if (why == reason::kNone) return true;
-  return stop(in, why, number, stmt.line, 0);
+  return stop(in, programFrames(in), why, number, stmt.line, 0);
 }
 
 void TargetSide::onExceptionRaised(Interp& in) {
   if (free_ || ending_ || serving_ || ora::endsCall(in.error.code)) return;
-  if ((flags_ & flag::kException) == 0 || frames_.empty()) return;
-  const FrameState& f = frames_.back();
-  if (f.frame != in.frame || !f.debuggable) return;
-  const uint32_t line = in.frame->current != nullptr ? in.frame->current->line : f.lastLine;
-  if (stop(in, reason::kException, 0, line, in.error.code)) return;
+  if ((flags_ & flag::kException) == 0 || in.frame == nullptr || in.frame->routine == nullptr) return;
+  const UnitIdentity* unit = in.frame->routine->unit;
+  if (unit == nullptr || !unit->debugInfo) return;
+  const uint32_t line = in.frame->current != nullptr ? in.frame->current->line : in.frame->seenLine;
   // Aborted or cancelled while stopped: that error replaces the exception.
+  stop(in, programFrames(in), reason::kException, 0, line, in.error.code);
 }
 
 void TargetSide::onHandler(Interp&) {
@@ -186,59 +214,66 @@ void TargetSide::onHandler(Interp&) {
 // ---- breakpoints
 
 void TargetSide::refreshBreakpoints() {
-  const uint64_t version = channel_->breakpointVersion.load(std::memory_order_acquire);
-  if (version == breakpointVersion_) return;
   {
     std::lock_guard lock(channel_->mutex);
-    breakpoints_ = channel_->breakpoints;
+    breakpoints_.clear();
+    for (const Breakpoint& b : channel_->breakpoints)
+      if (b.enabled) breakpoints_.push_back(b);
     breakpointVersion_ = channel_->breakpointVersion.load(std::memory_order_relaxed);
   }
-  for (FrameState& f : frames_)
-    if (f.debuggable) findBreakpoints(f);
+  seenChanges = breakpointVersion_;
+  linesByUnit_.clear();
+  updateWants();
 }
 
-void TargetSide::findBreakpoints(FrameState& f) const {
-  f.breakpoints.clear();
-  const UnitIdentity* unit = f.routine->unit;
+const TargetSide::LineList& TargetSide::breakpointsIn(const UnitIdentity* unit) {
+  auto [it, added] = linesByUnit_.try_emplace(unit);
+  if (!added) return it->second;
   for (const Breakpoint& b : breakpoints_) {
-    if (!b.enabled) continue;
     const bool matches = b.nameSpace == ns::kCursor
                              ? unit == programUnit_ && b.name.empty() && b.owner.empty()
                              : b.nameSpace == unit->nameSpace && b.name == unit->name && b.owner == unit->owner;
-    if (matches) f.breakpoints.emplace_back(b.line, b.number);
+    if (matches) it->second.emplace_back(b.line, b.number);
   }
+  return it->second;
 }
 
 // ---- stopping
 
-bool TargetSide::stop(Interp& in, int why, int breakpoint, uint32_t line, int oer) {
+bool TargetSide::stop(Interp& in, std::vector<Frame*> frames, int why, int breakpoint, uint32_t line, int oer) {
   Event event;
   event.reason = why;
   event.breakpoint = breakpoint;
-  event.stackDepth = static_cast<int>(frames_.size());
+  event.stackDepth = static_cast<int>(frames.size());
   event.oer = oer;
-  if (!frames_.empty()) {
+  if (!frames.empty()) {
     event.hasProgram = true;
-    event.program = pointOf(*frames_.back().routine, line);
+    event.program = pointOf(*frames.back()->routine, line);
   }
+  // Every frame has now been seen where it stands: stepping on from here
+  // counts lines from these.
+  for (Frame* f : frames) {
+    if (f->current == nullptr) continue;
+    f->seenLine = f->current->line;
+    f->seenColumn = f->current->column;
+  }
+  stopFrames_.assign(frames.begin(), frames.end());
   int flags = flags_;
-  switch (waitAtStop(in, event, flags)) {
+  const Resume resume = waitAtStop(in, event, flags);
+  stopFrames_.clear();
+  switch (resume) {
     case Resume::Continue:
       flags_ = flags;
-      stepDepth_ = frames_.size();
-      return true;
-    case Resume::Free:
-      free_ = true;
-      return true;
+      stepDepth_ = static_cast<int>(frames.size());
+      break;
+    case Resume::Free: free_ = true; break;
     case Resume::Abort:
-      ending_ = true;
-      in.raise(ora::kAborted);
-      return false;
-    case Resume::Cancel:
-      ending_ = true;
-      in.raiseCancel();
-      return false;
+    case Resume::Cancel: ending_ = true; break;
   }
+  if (channel_->breakpointVersion.load(std::memory_order_acquire) != breakpointVersion_) refreshBreakpoints();
+  updateWants();
+  if (resume == Resume::Abort) return in.raise(ora::kAborted);
+  if (resume == Resume::Cancel) return in.raiseCancel();
   return true;
 }
 
@@ -320,8 +355,7 @@ void TargetSide::serve(Interp& in, std::unique_lock<std::mutex>& lock) {
   // The exception in flight at a break_exception stop survives the answer.
   RaisedError kept = std::move(in.error);
   std::vector<BacktraceEntry> keptTrace = std::move(in.trace);
-  StopContext context{in, {}, session_};
-  for (const FrameState& f : frames_) context.frames.push_back(f.frame);
+  StopContext context{in, stopFrames_, session_};
   serving_ = true;
   request->answer(context);
   serving_ = false;

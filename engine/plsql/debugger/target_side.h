@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/plsql/debugger/channel.h"
@@ -60,26 +61,23 @@ class TargetSide final : public DebugHook {
   void onHandler(Interp& in) override;
 
  private:
-  // A frame of the running program as the stepping rules need it.
-  struct FrameState {
-    const Frame* frame = nullptr;
-    const Routine* routine = nullptr;
-    bool debuggable = false;
-    bool entered = true;      // no line of it reported yet
-    uint32_t lastLine = 0;    // where its last statement started
-    uint32_t lastColumn = 0;
-    std::vector<std::pair<uint32_t, int>> breakpoints;  // line, number: those in its unit
-  };
   enum class Resume { Continue, Free, Abort, Cancel };
+  using LineList = std::vector<std::pair<uint32_t, int>>;  // line, breakpoint number
 
   void startProgram();
   void endProgram();
-  // Posts a stop and waits; false when the program must end (in.error set).
-  bool stop(Interp& in, int reason, int breakpoint, uint32_t line, int oer);
+  // The program's frames, outermost first, across nested calls.
+  std::vector<Frame*> programFrames(Interp& in) const;
+  int programDepth(const Interp& in) const { return outerDepth_ + in.depth; }
+  // Posts a stop at the innermost of `frames` and waits; false when the
+  // program must end (in.error set).
+  bool stop(Interp& in, std::vector<Frame*> frames, int reason, int breakpoint, uint32_t line, int oer);
   Resume waitAtStop(Interp& in, const Event& event, int& flags);
   void serve(Interp& in, std::unique_lock<std::mutex>& lock);
+  // What the interpreter must tell this hook, after flags or breakpoints changed.
+  void updateWants();
   void refreshBreakpoints();
-  void findBreakpoints(FrameState& f) const;
+  const LineList& breakpointsIn(const UnitIdentity* unit);
 
   SessionState& session_;
   std::shared_ptr<Hub> hub_;
@@ -91,17 +89,20 @@ class TargetSide final : public DebugHook {
 
   // The running program.
   std::vector<Interp*> calls_;
-  std::vector<FrameState> frames_;
+  int outerDepth_ = 0;     // frames of the calls around the innermost one
+  std::vector<int> outerDepths_;
   const UnitIdentity* programUnit_ = nullptr;  // its anonymous block
   int flags_ = 0;
-  size_t stepDepth_ = 0;   // frames when the last CONTINUE resumed
+  int stepDepth_ = 0;      // frames when the last CONTINUE resumed
   bool free_ = false;      // no more stops in this program
   bool ending_ = false;    // aborted or cancelled: unwinding
   bool handlerStarted_ = false;
-  bool hasStopped_ = false;
-  bool serving_ = false;    // answering a request: the hook stays quiet
-  std::vector<Breakpoint> breakpoints_;
+  bool serving_ = false;   // answering a request: the hook stays quiet
+  std::vector<const Frame*> stopFrames_;  // while stopped: what requests look at
+
+  std::vector<Breakpoint> breakpoints_;   // a copy of the channel's, as of breakpointVersion_
   uint64_t breakpointVersion_ = 0;
+  std::unordered_map<const UnitIdentity*, LineList> linesByUnit_;
 };
 
 }  // namespace engine::plsql::debugger
