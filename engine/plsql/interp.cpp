@@ -11,12 +11,13 @@ namespace engine::plsql {
 namespace {
 
 constexpr size_t kChunkSlots = 4096;
+constexpr size_t kFirstChunkSlots = 256;
 // Stack kept free below the deepest PL/SQL call for built-ins, the sanitizers
 // and the C++ runtime.
 constexpr uintptr_t kStackReserve = 512 * 1024;
 constexpr size_t kMaxBacktrace = 100;
 
-uintptr_t currentStackLimit() {
+uintptr_t findStackLimit() {
   pthread_attr_t attr;
   if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
   void* base = nullptr;
@@ -25,6 +26,12 @@ uintptr_t currentStackLimit() {
   pthread_attr_destroy(&attr);
   if (base == nullptr || size <= 2 * kStackReserve) return 0;
   return reinterpret_cast<uintptr_t>(base) + kStackReserve;
+}
+
+// Asked once per thread: on the main thread the answer reads /proc/self/maps.
+uintptr_t currentStackLimit() {
+  thread_local uintptr_t limit = findStackLimit();
+  return limit;
 }
 
 std::string unitLabel(const UnitIdentity* unit) {
@@ -39,8 +46,10 @@ bool UnitIdentity::hasCode(uint32_t line) const {
 }
 
 SlotStack::SlotStack() {
-  chunks_.push_back(std::make_unique<Value[]>(kChunkSlots));
-  sizes_.push_back(kChunkSlots);
+  // Small at first: most calls need a few slots, and an interpreter is made
+  // for every block a client runs.
+  chunks_.push_back(std::make_unique<Value[]>(kFirstChunkSlots));
+  sizes_.push_back(kFirstChunkSlots);
   top_ = chunks_[0].get();
 }
 

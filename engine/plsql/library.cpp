@@ -41,6 +41,7 @@ std::shared_ptr<const CompiledUnit> Library::build(const Key& key, const std::st
 std::vector<CompileError> Library::compile(const std::string& owner, const std::string& name,
                                            const std::string& type, bool debug, bool& recorded) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  generation_.fetch_add(1, std::memory_order_acq_rel);
   Key key{owner, name};
   debugOf_[key] = debug;
   auto unit = build(key, type, debug, false);
@@ -51,6 +52,7 @@ std::vector<CompileError> Library::compile(const std::string& owner, const std::
 
 void Library::changed(const std::string& owner, const std::string& name, bool specChanged) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  generation_.fetch_add(1, std::memory_order_acq_rel);
   std::set<Key> dropped{{owner, name}};
   // Drop every cached unit that (transitively) depends on a dropped one.
   bool grew = true;
@@ -86,7 +88,13 @@ std::shared_ptr<const CompiledUnit> Library::resolveUnit(const std::string& owne
     unit = it->second;
   } else {
     auto type = catalog_.unitType(owner, name);
-    if (!type) return systemUnit(name);
+    if (!type) {
+      // A package of the engine, as through a public synonym; kept under the
+      // schema's name until a unit of that name is created there.
+      unit = systemUnit(name);
+      if (unit) cache_[key] = unit;
+      return unit;
+    }
     auto d = debugOf_.find(key);
     // Recompiling on use keeps the debug information the unit was last
     // compiled with, also in another process; the outcome is recorded like

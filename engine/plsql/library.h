@@ -7,6 +7,7 @@
 // Threads: one Library per database, shared by its sessions; every public
 // function locks. Compiling a unit may compile the units it refers to.
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -80,6 +81,10 @@ class Library : public UnitResolver {
   // specification changed (specChanged), as Oracle does.
   void changed(const std::string& owner, const std::string& name, bool specChanged);
 
+  // Moves whenever a unit is compiled or changed: code compiled against the
+  // library before may refer to units that are gone.
+  uint64_t generation() const { return generation_.load(std::memory_order_acquire); }
+
   // The compiled unit for a call from a session; compiles it when needed.
   std::shared_ptr<const CompiledUnit> resolveUnit(const std::string& owner, const std::string& name,
                                                   bool& invalid) override;
@@ -116,6 +121,7 @@ class Library : public UnitResolver {
   std::map<Key, bool> debugOf_;  // what the last explicit compile asked for
   std::set<Key> building_;
   std::map<std::string, std::shared_ptr<const CompiledUnit>> systemUnits_;
+  std::atomic<uint64_t> generation_{0};
 };
 
 }  // namespace engine::plsql

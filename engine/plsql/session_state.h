@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/plsql/routine.h"
+#include "engine/plsql/unit.h"
 #include "engine/plsql/sql_gateway.h"
 #include "engine/types/nls.h"
 
@@ -44,6 +45,15 @@ class SessionState {
   int64_t sqlRowCount = -1;         // SQL%ROWCOUNT of the last SQL statement; -1 before any
   std::unordered_map<int64_t, OpenCursorState> cursors;  // open explicit cursors by id
   int64_t nextCursorId = 1;
+  // Anonymous blocks this session compiled, by text and compile settings,
+  // with the library generation and schema version they were compiled
+  // against: the debugger sends the same few blocks over and over.
+  struct CompiledBlock {
+    std::shared_ptr<const CompiledUnit> unit;
+    uint64_t generation = 0;
+    uint64_t schema = 0;
+  };
+  std::unordered_map<std::string, CompiledBlock> compiledBlocks;
   // DBMS_DEBUG's state of this session (debugger/probe.h); set by whoever
   // owns the session, null where nothing can debug (tests of the language).
   std::shared_ptr<debugger::Probe> probe;

@@ -197,8 +197,7 @@ class PlsqlLanguage final : public ProceduralLanguage {
     bindTypes.reserve(binds.size());
     for (const Bind& b : binds)
       bindTypes.emplace_back(upper(b.name), b.type == BindType::Integer ? plsql::numberType() : plsql::varcharType());
-    std::shared_ptr<plsql::CompiledUnit> unit =
-        library_.compileBlock(text, session.user(), state.plsqlDebug, std::move(bindTypes));
+    std::shared_ptr<const plsql::CompiledUnit> unit = compiledBlock(session, state, text, std::move(bindTypes));
     if (!unit->valid()) {
       error = {6550, plsql::compileErrorText(unit->errors)};
       return false;
@@ -315,6 +314,29 @@ class PlsqlLanguage final : public ProceduralLanguage {
     });
     return *static_cast<plsql::SessionState*>(slot.get());
   }
+
+  // The block compiled for this text and these settings: from the
+  // session's cache while nothing it was compiled against has changed.
+  std::shared_ptr<const plsql::CompiledUnit> compiledBlock(SessionContext& session, plsql::SessionState& state,
+                                                           std::string_view text,
+                                                           std::vector<std::pair<std::string, plsql::TypeRef>> binds) {
+    std::string key = session.user() + (state.plsqlDebug ? "\1" : "\0");
+    for (const auto& [name, type] : binds) key += name + (type->base == plsql::BaseType::Number ? "#N\n" : "#T\n");
+    key += text;
+    const uint64_t generation = library_.generation(), schema = session.schemaVersion();
+    auto it = state.compiledBlocks.find(key);
+    if (it != state.compiledBlocks.end() && it->second.generation == generation && it->second.schema == schema)
+      return it->second.unit;
+    std::shared_ptr<const plsql::CompiledUnit> unit =
+        library_.compileBlock(text, session.user(), state.plsqlDebug, std::move(binds));
+    // Only blocks that compiled are kept: a missing table may be created next.
+    if (unit->valid() && library_.generation() == generation) {
+      if (state.compiledBlocks.size() >= kCompiledBlocksKept) state.compiledBlocks.clear();
+      state.compiledBlocks[std::move(key)] = {unit, generation, schema};
+    }
+    return unit;
+  }
+  static constexpr size_t kCompiledBlocksKept = 64;
 
   const plsql::Package* debuggerPackage() {
     std::shared_ptr<const plsql::CompiledUnit> unit = library_.systemUnit("DBMS_DEBUG");
