@@ -11,7 +11,7 @@ namespace engine::plsql {
 namespace {
 
 constexpr size_t kChunkSlots = 4096;
-constexpr size_t kFirstChunkSlots = 256;
+constexpr size_t kFirstChunkSlots = 256;  // most programs never need more
 // Stack kept free below the deepest PL/SQL call for built-ins, the sanitizers
 // and the C++ runtime.
 constexpr uintptr_t kStackReserve = 512 * 1024;
@@ -45,18 +45,11 @@ bool UnitIdentity::hasCode(uint32_t line) const {
   return std::binary_search(codeLines.begin(), codeLines.end(), line);
 }
 
-SlotStack::SlotStack() {
-  // Small at first: most calls need a few slots, and an interpreter is made
-  // for every block a client runs.
-  chunks_.push_back(std::make_unique<Value[]>(kFirstChunkSlots));
-  sizes_.push_back(kFirstChunkSlots);
-  top_ = chunks_[0].get();
-}
-
 Value* SlotStack::allocateInNextChunk(size_t count) {
-  ++current_;
+  if (!chunks_.empty()) ++current_;
   if (current_ == chunks_.size() || sizes_[current_] < count) {
-    size_t size = count > kChunkSlots ? count : kChunkSlots;
+    const size_t least = chunks_.empty() ? kFirstChunkSlots : kChunkSlots;
+    const size_t size = count > least ? count : least;
     if (current_ == chunks_.size()) {
       chunks_.push_back(std::make_unique<Value[]>(size));
       sizes_.push_back(size);
@@ -66,6 +59,7 @@ Value* SlotStack::allocateInNextChunk(size_t count) {
     }
   }
   top_ = chunks_[current_].get();
+  capacity_ = sizes_[current_];
   used_ = count;
   return top_;
 }

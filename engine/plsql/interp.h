@@ -59,10 +59,12 @@ class SlotStack {
     size_t chunk;
     size_t used;
   };
-  SlotStack();
+  // The first chunk comes with the first frame: an interpreter is made for
+  // every block a client runs, many of which need few slots or none.
+  SlotStack() = default;
   Mark mark() const { return {current_, used_}; }
   Value* allocate(size_t count) {
-    if (used_ + count > sizes_[current_]) return allocateInNextChunk(count);
+    if (used_ + count > capacity_) return allocateInNextChunk(count);
     Value* slots = top_ + used_;
     used_ += count;
     return slots;
@@ -70,7 +72,10 @@ class SlotStack {
   // Slots are handed back NULL, so the next frame finds them ready.
   void release(Mark m, Value* slots, size_t count) {
     for (size_t i = 0; i < count; ++i) slots[i].setNull();
-    if (m.chunk != current_) top_ = chunks_[m.chunk].get();
+    if (m.chunk != current_) {
+      top_ = chunks_[m.chunk].get();
+      capacity_ = sizes_[m.chunk];
+    }
     current_ = m.chunk;
     used_ = m.used;
   }
@@ -81,6 +86,7 @@ class SlotStack {
   std::vector<std::unique_ptr<Value[]>> chunks_;
   std::vector<size_t> sizes_;
   Value* top_ = nullptr;  // chunks_[current_]
+  size_t capacity_ = 0;   // sizes_[current_]; 0 before the first chunk
   size_t current_ = 0;
   size_t used_ = 0;
 };

@@ -215,7 +215,9 @@ class PlsqlLanguage final : public ProceduralLanguage {
     }
     plsql::RunFailure failure;
     GatewayScope gateway(state, session);
-    plsql::DebugHook* hook = state.probe->target.hookFor(plsql::callsOnly(*unit, debuggerPackage()));
+    plsql::DebugHook* hook = nullptr;
+    if (state.probe->target.debugging())
+      hook = state.probe->target.hookFor(plsql::callsOnly(*unit, debuggerPackage()));
     if (!plsql::runAnonymousBlock(*unit, state, values, failure, hook)) {
       error = {failure.code, failure.text};
       return false;
@@ -285,7 +287,8 @@ class PlsqlLanguage final : public ProceduralLanguage {
     plsql::Value value;
     plsql::RunFailure failure;
     // DBMS_DEBUG's own functions (SET_TIMEOUT from SQL) are no program to debug.
-    plsql::DebugHook* hook = state.probe->target.hookFor(function->package == debuggerPackage());
+    plsql::DebugHook* hook = nullptr;
+    if (state.probe->target.debugging()) hook = state.probe->target.hookFor(function->package == debuggerPackage());
     if (!plsql::callFunctionFromSql(*function, state, args, value, failure, hook)) {
       sql::resultError(result, failure.text);
       return;

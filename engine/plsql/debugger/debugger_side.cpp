@@ -144,7 +144,10 @@ int DebuggerSide::resume(int flags, Event& event) {
   const uint64_t stopSeq = ch->eventSeq;
   ch->deliveredSeq = stopSeq;
   ch->command = Command{(flags & flag::kAbort) != 0 ? CommandKind::Abort : CommandKind::Continue, flags};
+  // Woken after the mutex is free, the target need not block on it again.
+  lock.unlock();
   ch->toTarget.notify_all();
+  lock.lock();
   return awaitEvent(lock, *ch, stopSeq, event);
 }
 
@@ -183,7 +186,9 @@ int DebuggerSide::ask(std::function<void(StopContext&)> answer) {
   std::unique_lock lock(ch->mutex);
   if (!attachedTo(*ch) || !ch->stopped) return kNotStopped;
   ch->requests.push_back(request);
+  lock.unlock();
   ch->toTarget.notify_all();
+  lock.lock();
   const auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds_);
   int result = status::kSuccess;
   while (!request->done) {

@@ -285,7 +285,10 @@ TargetSide::Resume TargetSide::waitAtStop(Interp& in, const Event& event, int& f
   ch.stopped = true;
   ch.command.reset();
   ch.pinged = false;
+  // Woken after the mutex is free, the debugger need not block on it again.
+  lock.unlock();
   ch.toDebugger.notify_all();
+  lock.lock();
   const auto span = std::chrono::seconds(timeoutSeconds_);
   auto deadline = Clock::now() + span;
   Resume result = Resume::Continue;
@@ -363,7 +366,9 @@ void TargetSide::serve(Interp& in, std::unique_lock<std::mutex>& lock) {
   in.trace = std::move(keptTrace);
   lock.lock();
   request->done = true;
+  lock.unlock();
   ch.toDebugger.notify_all();
+  lock.lock();
 }
 
 }  // namespace engine::plsql::debugger

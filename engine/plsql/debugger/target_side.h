@@ -47,6 +47,8 @@ class TargetSide final : public DebugHook {
   // top-level call made only of DBMS_DEBUG's own calls is no program to
   // debug; calls nested in a running program belong to it.
   DebugHook* hookFor(bool onlyDebuggerCalls);
+  // Whether hookFor can give a hook at all (debug mode, or a program running).
+  bool debugging() const { return debugMode_ || !calls_.empty(); }
 
   // Another thread cancels the session: a stopped program wakes up.
   void wake();
