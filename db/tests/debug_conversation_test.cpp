@@ -4,6 +4,8 @@
 // window's exact text.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "db/tests/debug_window_driver.h"
 #include "db/tests/scratch_database.h"
 
@@ -227,6 +229,34 @@ TEST_F(DebugConversationTest, DisconnectingTheDebugSessionAbortsTheStoppedProgra
   debug_.Disconnect();
   EXPECT_FALSE(worker_.Join());
   EXPECT_EQ(worker_.Error().substr(0, 9), "ORA-06543") << worker_.Error();
+}
+
+TEST_F(DebugConversationTest, DisconnectingAtAnyPointLeavesNoThreadWaiting) {
+  for (int side = 0; side < 2; ++side) {
+    for (int steps = 0; steps < 4; ++steps) {
+      TOracleSession target, debug;
+      ASSERT_TRUE(target.Connect(database_->Logon("app", "app"))) << target.LastError();
+      ASSERT_TRUE(debug.Connect(target.ConnectString())) << debug.LastError();
+      DebugWindowDriver window(target, debug);
+      ASSERT_EQ(window.Prepare(), "");
+      TargetWorker worker(window.TargetQuery());
+      worker.Start(kScript);
+      EXPECT_EQ(window.Attach(), 0);
+      for (int i = 0; i < steps; ++i) window.Continue(kStepIn);
+      (side == 0 ? target : debug).Disconnect();
+      EXPECT_FALSE(worker.Join()) << "side " << side << ", " << steps << " steps";
+      EXPECT_EQ(worker.Error().substr(0, 9), side == 0 ? "ORA-01013" : "ORA-06543") << worker.Error();
+    }
+  }
+}
+
+TEST_F(DebugConversationTest, DisconnectingTheDebugSessionDuringAContinue) {
+  worker_.Start("declare\n  n pls_integer := 0;\nbegin\n  for i in 1 .. 300000 loop\n    n := n + 1;\n  end loop;\nend;");
+  EXPECT_EQ(window_.Attach(), 0);
+  std::thread continuing([&] { window_.Continue(kRun); });
+  debug_.Disconnect();
+  continuing.join();
+  worker_.Join();  // the program runs to its end, or is aborted at a stop: either way the call returns
 }
 
 }  // namespace

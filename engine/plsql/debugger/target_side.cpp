@@ -27,7 +27,10 @@ TargetSide::~TargetSide() {
 }
 
 std::string TargetSide::initialize(const std::string& id) {
-  if (!channel_) channel_ = std::make_shared<Channel>();
+  if (!channel_) {
+    std::lock_guard lock(wakeMutex_);
+    channel_ = std::make_shared<Channel>();
+  }
   if (!id_.empty()) hub_->withdraw(id_, channel_.get());
   id_ = hub_->enroll(id, channel_);
   return id_;
@@ -53,9 +56,14 @@ DebugHook* TargetSide::hookFor(bool onlyDebuggerCalls) {
 }
 
 void TargetSide::wake() {
-  if (!channel_) return;
-  std::lock_guard lock(channel_->mutex);
-  channel_->toTarget.notify_all();
+  std::shared_ptr<Channel> channel;
+  {
+    std::lock_guard lock(wakeMutex_);
+    channel = channel_;
+  }
+  if (!channel) return;
+  std::lock_guard lock(channel->mutex);
+  channel->toTarget.notify_all();
 }
 
 // ---- the program

@@ -83,7 +83,8 @@ class TargetSide final : public DebugHook {
 
   SessionState& session_;
   std::shared_ptr<Hub> hub_;
-  std::shared_ptr<Channel> channel_;
+  std::shared_ptr<Channel> channel_;  // set once, under wakeMutex_ since wake() reads it from another thread
+  std::mutex wakeMutex_;
   std::string id_;
   bool debugMode_ = false;
   int timeoutSeconds_ = timeout::kDefaultSeconds;
