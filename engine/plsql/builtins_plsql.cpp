@@ -6,6 +6,7 @@
 #include "engine/plsql/builtins.h"
 #include "engine/plsql/collection.h"
 #include "engine/plsql/convert.h"
+#include "engine/plsql/debugger/native.h"
 #include "engine/plsql/interp.h"
 
 namespace engine::plsql {
@@ -221,6 +222,11 @@ bool isBuiltinPackage(std::string_view name) {
 
 const BuiltinInfo* findBuiltin(std::string_view package, std::string_view name, int argumentCount) {
   if (package == "STANDARD") package = "";
+  if (package == debugger::kNativePackage) {
+    for (const BuiltinInfo& b : debugger::nativeBuiltins())
+      if (b.name == name) return &b;
+    return nullptr;
+  }
   for (const BuiltinInfo& b : plsqlBuiltins())
     if (b.package == package && b.name == name) return &b;
   if (!package.empty()) return nullptr;

@@ -27,6 +27,13 @@ struct CompileOptions {
   std::string owner;               // schema the unit belongs to ("HR")
   bool debug = false;              // carry debug information
   UnitResolver* resolver = nullptr; // other stored units; may be null
+  // Anonymous blocks: the types the client declared its bind variables with
+  // (upper-case names), so that overloads are chosen as Oracle chooses them.
+  // A bind not listed here takes any type.
+  std::vector<std::pair<std::string, TypeRef>> bindTypes;
+  // A package of the engine's own (SYS.DBMS_DEBUG): it may call the native
+  // routines behind it.
+  bool systemUnit = false;
 };
 
 std::shared_ptr<CompiledUnit> compileAnonymousBlock(std::string_view source, const CompileOptions& options);
@@ -156,6 +163,8 @@ class Compiler {
   std::shared_ptr<const CompiledUnit> findUnit(const std::string& owner, const std::string& name,
                                                const Token& at);
   void recordLocal(const Symbol& s);
+  // A statement of the routine being compiled starts on this line.
+  void noteCodeLine(uint32_t line);
   void finishScopeInfo(Scope* s, uint32_t toLine);
 
   // ---- declarations and units (compiler_decl.cpp)

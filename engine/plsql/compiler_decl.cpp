@@ -85,13 +85,14 @@ void Compiler::variableDeclaration(bool packageLevel, const Token& nameTok) {
   s->readOnly = constant;
   s->slot = allocateSlot(packageLevel);
   recordLocal(*s);
-  if (packageLevel && package_ != nullptr) package_->variables.emplace_back(s->name, s->slot);
+  if (packageLevel && package_ != nullptr) package_->variables.push_back({s->name, s->slot, s->type});
   auto stmt = std::make_unique<InitVar>();
   stmt->line = nameTok.line;
   stmt->column = nameTok.column;
   stmt->ref = refFor(*s);
   stmt->ref.ownPackage = packageLevel;  // initialised by the package's own initializer
   stmt->type = type;
+  if (init) noteCodeLine(stmt->line);
   stmt->value = std::move(init);
   decls_->push_back(std::move(stmt));
 }

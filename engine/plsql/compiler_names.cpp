@@ -4,6 +4,7 @@
 
 #include "engine/plsql/builtins.h"
 #include "engine/plsql/compiler.h"
+#include "engine/plsql/debugger/native.h"
 #include "engine/plsql/nodes_collection.h"
 #include "engine/plsql/nodes_ops.h"
 #include "engine/plsql/nodes_shared.h"
@@ -366,7 +367,7 @@ ExprPtr Compiler::builtinCall(const std::string& package, const std::string& nam
     if (!args[i].value) return errorExpr(at);
     bool isOut = (b->outMask >> i) & 1;
     if (!isOut && args[i].value->type->base == BaseType::Boolean && b->fn != nullptr &&
-        name != "RAISE_APPLICATION_ERROR" && name != "NVL" && name != "COALESCE" && name != "NVL2") {
+        package != debugger::kNativePackage && name != "RAISE_APPLICATION_ERROR" && name != "NVL" && name != "COALESCE" && name != "NVL2") {
       error(args[i].at, "PLS-00306: wrong number or types of arguments in call to '" + shown + "'");
       return errorExpr(at);
     }
@@ -582,6 +583,12 @@ ExprPtr Compiler::unitMember(const std::shared_ptr<const CompiledUnit>& unit, co
 
 ExprPtr Compiler::nameExpression(bool asStatement, StmtPtr* statementOut) {
   Token first = next();
+  // SYS.DBMS_OUTPUT.PUT_LINE: the built-in packages belong to SYS.
+  if (first.isWord("SYS") && isSymbol(".") && peek(1).kind == TokenKind::Word && isBuiltinPackage(peek(1).text) &&
+      lookup("SYS") == nullptr) {
+    next();
+    first = next();
+  }
   if (first.kind == TokenKind::Bind) {
     Symbol* s = bindSymbol(first.text);
     return selectors(readVariable(*s, first), nullptr, asStatement, statementOut);
@@ -646,7 +653,8 @@ ExprPtr Compiler::nameExpression(bool asStatement, StmtPtr* statementOut) {
     }
   }
   // Built-in packages and functions, then other stored units.
-  if (first.kind == TokenKind::Word && isBuiltinPackage(name) && isSymbol(".")) {
+  if (first.kind == TokenKind::Word && isSymbol(".") &&
+      (isBuiltinPackage(name) || (options_.systemUnit && name == debugger::kNativePackage))) {
     next();
     Token member = peek();
     std::string m = expectIdentifier();

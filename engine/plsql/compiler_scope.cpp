@@ -1,5 +1,7 @@
 // Scopes, symbols, slots and references to other stored units.
 
+#include <algorithm>
+
 #include "engine/plsql/compiler.h"
 
 namespace engine::plsql {
@@ -80,6 +82,19 @@ void Compiler::recordLocal(const Symbol& s) {
   r->locals.push_back({s.name, s.slot, s.type, scope_->fromLine, 0});
 }
 
+void Compiler::noteCodeLine(uint32_t line) {
+  if (routine_ == nullptr || routine_->routine == nullptr) return;
+  const UnitIdentity* unit = routine_->routine->unit;
+  for (UnitIdentity* id : {&unit_->identity, package_ ? &package_->spec : nullptr, package_ ? &package_->body : nullptr}) {
+    if (id != unit) continue;
+    std::vector<uint32_t>& lines = id->codeLines;
+    // Statements come mostly in source order: keep the list sorted as it grows.
+    auto at = std::lower_bound(lines.begin(), lines.end(), line);
+    if (at == lines.end() || *at != line) lines.insert(at, line);
+    return;
+  }
+}
+
 VarRef Compiler::refFor(const Symbol& s) const {
   VarRef ref;
   ref.slot = s.slot;
@@ -108,6 +123,8 @@ Symbol* Compiler::bindSymbol(const std::string& name) {
       sym->name = name;
       sym->isBind = true;
       sym->type = anyType();
+      for (const auto& [bindName, type] : options_.bindTypes)
+        if (bindName == name && type) sym->type = type;
       sym->slot = static_cast<int>(unit_->bindNames.size());
       unit_->bindNames.push_back(name);
       s->names[key] = sym;

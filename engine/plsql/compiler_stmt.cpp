@@ -49,6 +49,8 @@ void Compiler::statementList(StmtList& list, std::initializer_list<std::string_v
       }
       ++parsed;
       StmtPtr s = statement(ctx);
+      // A nested block reports no line of its own; its statements do.
+      if (s && dynamic_cast<const Block*>(s.get()) == nullptr) noteCodeLine(s->line);
       if (s) list.stmts.push_back(std::move(s));
     } catch (const SyntaxError&) {
       skipToStatementEnd();

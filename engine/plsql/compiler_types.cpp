@@ -47,6 +47,8 @@ TypeRef Compiler::parseType() {
       syntaxError("type rowtype");
     }
   }
+  if (parts.size() == 3 && parts[0].first == "SYS" && isBuiltinPackage(parts[1].first) && lookup("SYS") == nullptr)
+    parts.erase(parts.begin());
   Symbol* s = lookup(parts[0].first);
   if (s == nullptr && parts.size() == 2 && attribute.empty() && isBuiltinPackage(parts[0].first)) {
     if (TypeRef t = builtinPackageType(parts[0].first, parts[1].first)) return t;

@@ -53,6 +53,7 @@ void Compiler::anonymousBlock(std::string_view source) {
     main->line = start.line;
     main->column = start.column;
     main->body = blockBody(nullptr, true);
+    main->endLine = pos_ > 0 ? tokens_[pos_ - 1].line : start.line;  // its END, where it returns
     if (peek().kind != TokenKind::End) syntaxError("end-of-file");
   } catch (const SyntaxError&) {
   }
@@ -131,9 +132,11 @@ void Compiler::packageSpec(std::string_view source) {
   package_->body.nameSpace = 2;
   package_->body.type = "PACKAGE BODY";
   unit_->bodyIdentity = package_->body;
-  package_->initializer = std::make_unique<Routine>();
-  Routine* init = package_->initializer.get();
-  init->unit = &package_->body;
+  // The specification's declarations run in a frame of the specification
+  // and the body's in one of the body, so that each reports its own lines.
+  package_->specInitializer = std::make_unique<Routine>();
+  Routine* init = package_->specInitializer.get();
+  init->unit = &package_->spec;
   init->package = package_;
   init->defined = true;
   auto block = std::make_unique<Block>();
@@ -172,10 +175,19 @@ void Compiler::packageBody(std::string_view source) {
   Token nameTok = peek(2);
   std::vector<std::pair<Routine*, Token>> specRoutines = std::move(undefinedRoutines_);
   undefinedRoutines_.clear();
+  package_->initializer = std::make_unique<Routine>();
   Routine* init = package_->initializer.get();
-  Block* block = static_cast<Block*>(init->body.get());
+  init->unit = &package_->body;
+  init->package = package_;
+  init->defined = true;
+  auto ownBlock = std::make_unique<Block>();
+  Block* block = ownBlock.get();
+  init->body = std::move(ownBlock);
   decls_ = &block->declarations;
-  RoutineState* state = routineStore_.front().get();
+  auto ownState = std::make_unique<RoutineState>();
+  RoutineState* state = ownState.get();
+  state->routine = init;
+  routineStore_.push_back(std::move(ownState));
   routine_ = state;
   pushScope();
   scope_->packageLevel = true;

@@ -18,23 +18,30 @@ std::vector<FrameView> frames(const Interp& in) {
 
 namespace {
 
-const Value* findLocal(const Frame& f, std::string_view name, uint32_t line) {
+VariableView findLocal(const Frame& f, std::string_view name, uint32_t line) {
   const std::vector<LocalInfo>& locals = f.routine->locals;
   // Later declarations are nested deeper (or shadow earlier ones): search backwards.
   for (auto it = locals.rbegin(); it != locals.rend(); ++it) {
     if (it->name == name && line >= it->fromLine && (it->toLine == 0 || line <= it->toLine))
-      return &f.slots[it->slot];
+      return {&f.slots[it->slot], it->type};
   }
-  return nullptr;
+  return {};
 }
 
 }  // namespace
 
-const Value* findVariable(const Frame& frame, std::string_view name) {
+VariableView lookupPackageVariable(const Package& package, PackageState& state, std::string_view name) {
+  for (const Package::Variable& v : package.variables)
+    if (v.name == name && static_cast<size_t>(v.slot) < state.slots.size())
+      return {&state.slots[static_cast<size_t>(v.slot)], v.type};
+  return {};
+}
+
+VariableView lookupVariable(const Frame& frame, std::string_view name) {
   const Frame* f = &frame;
   uint32_t line = frame.current != nullptr ? frame.current->line : frame.routine->line;
   while (f != nullptr && f->routine != nullptr) {
-    if (const Value* v = findLocal(*f, name, line)) return v;
+    if (VariableView v = findLocal(*f, name, line); v.value != nullptr) return v;
     // The enclosing subprogram is stopped at the call that leads here.
     const Frame* outer = f->outer;
     if (outer == nullptr) break;
@@ -42,12 +49,9 @@ const Value* findVariable(const Frame& frame, std::string_view name) {
     f = outer;
   }
   const Package* pkg = frame.routine != nullptr ? frame.routine->package : nullptr;
-  auto* state = static_cast<const PackageState*>(frame.package);
-  if (pkg != nullptr && state != nullptr) {
-    for (const auto& [varName, slot] : pkg->variables)
-      if (varName == name) return &state->slots[static_cast<size_t>(slot)];
-  }
-  return nullptr;
+  auto* state = static_cast<PackageState*>(frame.package);
+  if (pkg != nullptr && state != nullptr) return lookupPackageVariable(*pkg, *state, name);
+  return {};
 }
 
 }  // namespace engine::plsql

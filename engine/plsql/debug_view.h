@@ -28,10 +28,22 @@ struct FrameView {
 // current one; the last is the top-level block or call).
 std::vector<FrameView> frames(const Interp& in);
 
+// A variable found by name, with its declared type.
+struct VariableView {
+  Value* value = nullptr;  // null when no such variable is visible
+  TypeRef type;
+};
+
 // The variable `name` (upper case, as the compiler stores names) as code at
 // the frame's current line sees it: the innermost declaration whose block
 // covers the line, then the enclosing subprograms, then the variables of the
-// package the code belongs to. Null when no such variable is visible.
-const Value* findVariable(const Frame& frame, std::string_view name);
+// package the code belongs to.
+VariableView lookupVariable(const Frame& frame, std::string_view name);
+inline const Value* findVariable(const Frame& frame, std::string_view name) {
+  return lookupVariable(frame, name).value;
+}
+
+// A variable of a package instance by name.
+VariableView lookupPackageVariable(const Package& package, PackageState& state, std::string_view name);
 
 }  // namespace engine::plsql

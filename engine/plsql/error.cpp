@@ -32,6 +32,7 @@ constexpr Known kTexts[] = {
     {6531, "Reference to uninitialized collection"},
     {6532, "Subscript outside of limit"},
     {6533, "Subscript beyond count"},
+    {6543, "PL/SQL: execution error - execution aborted"},
     {6592, "CASE not found while executing CASE statement"},
 };
 

@@ -30,11 +30,15 @@ constexpr int kNumericOverflow = 1426;
 constexpr int kStorageError = 6500;
 constexpr int kProgramError = 6501;
 constexpr int kCancelled = 1013;
+constexpr int kAborted = 6543;  // a debugger aborted the program
 constexpr int kAtLine = 6512;
 constexpr int kCompileFailed = 6550;
 constexpr int kFunctionNoReturn = 6503;
 constexpr int kAccessIntoNull = 6530;
 constexpr int kRowtypeMismatch = 6504;
+
+// Errors that end a call whatever handlers it has: a cancel, a debugger's abort.
+inline bool endsCall(int code) { return code == kCancelled || code == kAborted; }
 }  // namespace ora
 
 // The exception being propagated.

@@ -63,6 +63,8 @@ struct UnitIdentity {
   int nameSpace = 0;      // 0 anonymous block, 1 spec / top-level unit, 2 package body, 3 trigger
   std::string type;       // "PROCEDURE", "FUNCTION", "PACKAGE", "PACKAGE BODY", "" for a block
   bool debugInfo = false; // compiled with debug information
+  std::vector<uint32_t> codeLines;  // lines where a statement starts, ascending: where a debugger can stop
+  bool hasCode(uint32_t line) const;
 };
 
 // A variable as the debugger finds it: by name, within the statements of the
@@ -83,6 +85,11 @@ struct Frame {
   const Stmt* current = nullptr;  // statement being executed
   Value* binds = nullptr;         // anonymous block bind variables
   void* package = nullptr;        // PackageState of package code, for its variables
+  // Where a debugger last saw this frame: the line and column of the last
+  // statement it was told of (0 before the first), so that it stops once
+  // per source line.
+  uint32_t seenLine = 0;
+  uint32_t seenColumn = 0;
 };
 
 }  // namespace engine::plsql

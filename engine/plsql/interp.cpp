@@ -1,5 +1,6 @@
 #include "engine/plsql/interp.h"
 
+#include <algorithm>
 #include <cctype>
 #include <pthread.h>
 
@@ -10,12 +11,13 @@ namespace engine::plsql {
 namespace {
 
 constexpr size_t kChunkSlots = 4096;
+constexpr size_t kFirstChunkSlots = 256;  // most programs never need more
 // Stack kept free below the deepest PL/SQL call for built-ins, the sanitizers
 // and the C++ runtime.
 constexpr uintptr_t kStackReserve = 512 * 1024;
 constexpr size_t kMaxBacktrace = 100;
 
-uintptr_t currentStackLimit() {
+uintptr_t findStackLimit() {
   pthread_attr_t attr;
   if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
   void* base = nullptr;
@@ -26,6 +28,12 @@ uintptr_t currentStackLimit() {
   return reinterpret_cast<uintptr_t>(base) + kStackReserve;
 }
 
+// Asked once per thread: on the main thread the answer reads /proc/self/maps.
+uintptr_t currentStackLimit() {
+  thread_local uintptr_t limit = findStackLimit();
+  return limit;
+}
+
 std::string unitLabel(const UnitIdentity* unit) {
   if (unit == nullptr || unit->name.empty()) return "";
   return "\"" + unit->owner + "." + unit->name + "\", ";
@@ -33,16 +41,15 @@ std::string unitLabel(const UnitIdentity* unit) {
 
 }  // namespace
 
-SlotStack::SlotStack() {
-  chunks_.push_back(std::make_unique<Value[]>(kChunkSlots));
-  sizes_.push_back(kChunkSlots);
-  top_ = chunks_[0].get();
+bool UnitIdentity::hasCode(uint32_t line) const {
+  return std::binary_search(codeLines.begin(), codeLines.end(), line);
 }
 
 Value* SlotStack::allocateInNextChunk(size_t count) {
-  ++current_;
+  if (!chunks_.empty()) ++current_;
   if (current_ == chunks_.size() || sizes_[current_] < count) {
-    size_t size = count > kChunkSlots ? count : kChunkSlots;
+    const size_t least = chunks_.empty() ? kFirstChunkSlots : kChunkSlots;
+    const size_t size = count > least ? count : least;
     if (current_ == chunks_.size()) {
       chunks_.push_back(std::make_unique<Value[]>(size));
       sizes_.push_back(size);
@@ -52,6 +59,7 @@ Value* SlotStack::allocateInNextChunk(size_t count) {
     }
   }
   top_ = chunks_[current_].get();
+  capacity_ = sizes_[current_];
   used_ = count;
   return top_;
 }
@@ -114,17 +122,25 @@ Frame Interp::calleeFrame(const Routine& r, Value* slots, Frame* outer, void* pa
 bool Interp::invoke(const Routine& r, Value* slots, Frame* outer, void* package, uint64_t defaults) {
   // The common call (a defined routine, no defaults to evaluate, no
   // debugger, room on the stack) runs here; the rest in invokeChecked.
-  if (defaults != 0 || hook != nullptr || depth >= kMaxDepth || stackExhausted() || !r.defined || !r.body ||
-      cancelled())
+  if (defaults != 0 || (hook != nullptr && hook->wantsFrames) || depth >= kMaxDepth || stackExhausted() ||
+      !r.defined || !r.body || cancelled())
     return invokeChecked(r, slots, outer, package, defaults);
   Frame f = calleeFrame(r, slots, outer, package);
   frame = &f;
   ++depth;
-  const Flow flow = r.statements != nullptr ? r.statements->run(*this) : r.body->exec(*this);
+  Flow flow = r.statements != nullptr ? r.statements->run(*this) : r.body->exec(*this);
+  // A debugger stopped in the body may now want to see the frame go.
+  if (hook != nullptr && hook->wantsFrames) [[unlikely]]
+    flow = leaving(r, flow);
   --depth;
   frame = f.caller;
   if (flow == Flow::Return || (flow == Flow::Normal && !r.returnType)) return true;
   return leftAbnormally(r, flow);
+}
+
+[[gnu::noinline]] Flow Interp::leaving(const Routine& r, Flow flow) {
+  const bool normal = flow == Flow::Return || (flow == Flow::Normal && !r.returnType);
+  return hook->onLeave(*this, r, normal) ? flow : Flow::Raise;
 }
 
 [[gnu::noinline]] bool Interp::invokeChecked(const Routine& r, Value* slots, Frame* outer, void* package,
@@ -147,8 +163,9 @@ bool Interp::invoke(const Routine& r, Value* slots, Frame* outer, void* package,
       break;
     }
   }
-  if (hook != nullptr) hook->onEnter(*this, r);
+  if (hook != nullptr && hook->wantsFrames && !hook->onEnter(*this, r) && flow == Flow::Normal) flow = Flow::Raise;
   if (flow == Flow::Normal) flow = r.statements != nullptr ? r.statements->run(*this) : r.body->exec(*this);
+  if (hook != nullptr && hook->wantsFrames) flow = leaving(r, flow);
   --depth;
   frame = f.caller;
   if (flow == Flow::Return || (flow == Flow::Normal && !r.returnType)) return true;
@@ -193,11 +210,12 @@ PackageState* Interp::packageState(const Package* pkg) {
   PackageState& state = session.package(pkg);
   if (state.initialized) return &state;
   state.initialized = true;  // set first: a package may refer to itself while initialising
-  if (pkg->initializer) {
-    size_t count = static_cast<size_t>(pkg->initializer->slotCount);
+  for (const Routine* init : {pkg->specInitializer.get(), pkg->initializer.get()}) {
+    if (init == nullptr) continue;
+    size_t count = static_cast<size_t>(init->slotCount);
     SlotStack::Mark m = stack.mark();
     Value* slots = stack.allocate(count);
-    bool ok = invoke(*pkg->initializer, slots, nullptr, &state);
+    bool ok = invoke(*init, slots, nullptr, &state);
     stack.release(m, slots, count);
     if (!ok) {
       session.discardPackage(pkg);

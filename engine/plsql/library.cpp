@@ -1,9 +1,11 @@
 #include "engine/plsql/library.h"
 
+#include "engine/plsql/debugger/dbms_debug_source.h"
+
 namespace engine::plsql {
 
 std::shared_ptr<const CompiledUnit> Library::build(const Key& key, const std::string& type, bool debug,
-                                                   bool record) {
+                                                   bool onUse) {
   const auto& [owner, name] = key;
   if (building_.count(key) != 0) return nullptr;  // a cycle: the caller reports the name as unknown
   building_.insert(key);
@@ -12,36 +14,45 @@ std::shared_ptr<const CompiledUnit> Library::build(const Key& key, const std::st
   options.debug = debug;
   options.resolver = this;
   std::shared_ptr<CompiledUnit> unit;
+  bool recorded = true;
   if (type == "PACKAGE" || type == "PACKAGE BODY") {
     auto spec = catalog_.source(owner, name, "PACKAGE");
     auto body = catalog_.source(owner, name, "PACKAGE BODY");
     unit = compilePackage(spec.value_or(""), body.value_or(""), options);
-    if (record) {
-      catalog_.recordCompilation(owner, name, "PACKAGE", catalogOrder(unit->errors), debug);
-      if (body) catalog_.recordCompilation(owner, name, "PACKAGE BODY", catalogOrder(unit->bodyErrors), debug);
-    }
+    recorded = catalog_.recordCompilation(owner, name, "PACKAGE", catalogOrder(unit->errors), debug, onUse);
+    if (body)
+      recorded = catalog_.recordCompilation(owner, name, "PACKAGE BODY", catalogOrder(unit->bodyErrors), debug,
+                                            onUse) &&
+                 recorded;
   } else {
     auto source = catalog_.source(owner, name, type);
     unit = compileSubprogramUnit(source.value_or(""), options);
-    if (record) catalog_.recordCompilation(owner, name, type, catalogOrder(unit->errors), debug);
+    recorded = catalog_.recordCompilation(owner, name, type, catalogOrder(unit->errors), debug, onUse);
   }
   building_.erase(key);
-  cache_[key] = unit;
+  // Code whose outcome the catalog could not take (another session holds
+  // the database's write lock) serves this use only and is compiled again
+  // next time, so catalog and cache never disagree for long.
+  if (recorded) cache_[key] = unit;
+  else cache_.erase(key);
   return unit;
 }
 
 std::vector<CompileError> Library::compile(const std::string& owner, const std::string& name,
-                                           const std::string& type, bool debug) {
+                                           const std::string& type, bool debug, bool& recorded) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  generation_.fetch_add(1, std::memory_order_acq_rel);
   Key key{owner, name};
   debugOf_[key] = debug;
-  auto unit = build(key, type, debug, true);
+  auto unit = build(key, type, debug, false);
+  recorded = cache_.count(key) != 0 || !unit;
   if (!unit) return {{1, 1, "PLS-00905: object " + owner + "." + name + " is invalid"}};
   return catalogOrder(type == "PACKAGE BODY" ? unit->bodyErrors : unit->errors);
 }
 
 void Library::changed(const std::string& owner, const std::string& name, bool specChanged) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  generation_.fetch_add(1, std::memory_order_acq_rel);
   std::set<Key> dropped{{owner, name}};
   // Drop every cached unit that (transitively) depends on a dropped one.
   bool grew = true;
@@ -77,10 +88,22 @@ std::shared_ptr<const CompiledUnit> Library::resolveUnit(const std::string& owne
     unit = it->second;
   } else {
     auto type = catalog_.unitType(owner, name);
-    if (!type) return nullptr;
+    if (!type) {
+      // A package of the engine, as through a public synonym; kept under the
+      // schema's name until a unit of that name is created there.
+      unit = systemUnit(name);
+      if (unit) cache_[key] = unit;
+      return unit;
+    }
     auto d = debugOf_.find(key);
-    // Recompiling on use: the outcome is recorded like any compilation.
-    unit = build(key, *type, d != debugOf_.end() && d->second, true);
+    // Recompiling on use keeps the debug information the unit was last
+    // compiled with, also in another process; the outcome is recorded like
+    // any compilation.
+    bool debug = d != debugOf_.end() ? d->second
+                 : *type == "PACKAGE" && catalog_.source(owner, name, "PACKAGE BODY")
+                     ? catalog_.debugFlag(owner, name, "PACKAGE BODY")
+                     : catalog_.debugFlag(owner, name, *type);
+    unit = build(key, *type, debug, true);
     if (!unit) return nullptr;
   }
   if (!unit->valid()) {
@@ -106,13 +129,29 @@ std::vector<UnitIdentity> Library::dependencies(const std::string& owner, const 
   return out;
 }
 
-std::shared_ptr<CompiledUnit> Library::compileBlock(std::string_view source, const std::string& owner, bool debug) {
+std::shared_ptr<CompiledUnit> Library::compileBlock(std::string_view source, const std::string& owner, bool debug,
+                                                    std::vector<std::pair<std::string, TypeRef>> bindTypes) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   CompileOptions options;
   options.owner = owner;
   options.debug = debug;
   options.resolver = this;
+  options.bindTypes = std::move(bindTypes);
   return compileAnonymousBlock(source, options);
+}
+
+std::shared_ptr<const CompiledUnit> Library::systemUnit(const std::string& name) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto it = systemUnits_.find(name);
+  if (it != systemUnits_.end()) return it->second;
+  if (name != "DBMS_DEBUG") return nullptr;
+  CompileOptions options;
+  options.owner = "SYS";
+  options.resolver = this;
+  options.systemUnit = true;
+  std::shared_ptr<const CompiledUnit> unit = compilePackage(debugger::dbmsDebugSpec(), debugger::dbmsDebugBody(), options);
+  systemUnits_[name] = unit;
+  return unit;
 }
 
 }  // namespace engine::plsql

@@ -112,7 +112,7 @@ bool FunctionCall::eval(Interp& in, Value& out) const {
 }
 
 Flow ProcedureCall::exec(Interp& in) const {
-  in.onStatement(this);
+  if (!in.onStatement(this)) return Flow::Raise;
   return site.perform(in) ? Flow::Normal : Flow::Raise;
 }
 
@@ -149,7 +149,7 @@ bool callBuiltin(Interp& in, BuiltinFn fn, const std::vector<Argument>& args, Va
 bool BuiltinCall::eval(Interp& in, Value& out) const { return callBuiltin(in, fn, args, out); }
 
 Flow BuiltinStmt::exec(Interp& in) const {
-  in.onStatement(this);
+  if (!in.onStatement(this)) return Flow::Raise;
   Value ignored;
   return callBuiltin(in, fn, args, ignored) ? Flow::Normal : Flow::Raise;
 }

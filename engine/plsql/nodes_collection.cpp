@@ -126,7 +126,7 @@ bool CollectionQuery::eval(Interp& in, Value& out) const {
 }
 
 Flow CollectionChange::exec(Interp& in) const {
-  in.onStatement(this);
+  if (!in.onStatement(this)) return Flow::Raise;
   Value a1, a2;
   if (arg1 && !arg1->eval(in, a1)) return Flow::Raise;
   if (arg2 && !arg2->eval(in, a2)) return Flow::Raise;

@@ -58,14 +58,14 @@ bool openCursor(Interp& in, Value& slot, const CursorDef& def, const std::vector
 }  // namespace
 
 Flow OpenCursor::exec(Interp& in) const {
-  in.onStatement(this);
+  if (!in.onStatement(this)) return Flow::Raise;
   Value* slot = variableSlot(in, cursor);
   if (slot == nullptr || !openCursor(in, *slot, *def, args)) return Flow::Raise;
   return Flow::Normal;
 }
 
 Flow FetchCursor::exec(Interp& in) const {
-  in.onStatement(this);
+  if (!in.onStatement(this)) return Flow::Raise;
   Value* slot = variableSlot(in, cursor);
   if (slot == nullptr) return Flow::Raise;
   OpenCursorState* state = openState(in, *slot);
@@ -79,7 +79,7 @@ Flow FetchCursor::exec(Interp& in) const {
 }
 
 Flow CloseCursor::exec(Interp& in) const {
-  in.onStatement(this);
+  if (!in.onStatement(this)) return Flow::Raise;
   Value* slot = variableSlot(in, cursor);
   if (slot == nullptr) return Flow::Raise;
   if (openState(in, *slot) == nullptr) return raiseInvalidCursor(in), Flow::Raise;
@@ -88,7 +88,7 @@ Flow CloseCursor::exec(Interp& in) const {
 }
 
 Flow NamedCursorLoop::exec(Interp& in) const {
-  in.onStatement(this);
+  if (!in.onStatement(this)) return Flow::Raise;
   Value* cursorValue = variableSlot(in, open.cursor);
   if (cursorValue == nullptr || !openCursor(in, *cursorValue, *open.def, open.args)) return Flow::Raise;
   const int64_t id = cursorValue->asInt();

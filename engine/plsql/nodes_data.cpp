@@ -5,6 +5,7 @@
 #include "engine/plsql/collection.h"
 #include "engine/plsql/convert.h"
 #include "engine/plsql/nodes_ops.h"
+#include "engine/plsql/nodes_stmt.h"
 #include "engine/plsql/numeric.h"
 
 namespace engine::plsql {
@@ -67,6 +68,14 @@ bool FieldRead::eval(Interp& in, Value& out) const {
 Value* FieldPlace::locate(Interp& in, bool create) const {
   Value* rec = record->locate(in, create);
   if (rec == nullptr) return nullptr;
+  // t(i).f := v on a new element of an index-by table of records creates
+  // the element as a record of NULL fields (and their defaults).
+  if (create && rec->isNull() && record->type && record->type->base == BaseType::Record &&
+      dynamic_cast<const ElementPlace*>(record.get()) != nullptr) {
+    Value fresh = initialValue(*record->type);
+    if (!applyFieldDefaults(in, *record->type, fresh)) return nullptr;
+    *rec = std::move(fresh);
+  }
   if (rec->tag() != Tag::Rec) {
     in.raise(ora::kAccessIntoNull);
     return nullptr;

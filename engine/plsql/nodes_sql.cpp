@@ -92,7 +92,7 @@ bool SqlText::run(Interp& in, std::unique_ptr<SqlRows>& rows, int64_t& rowsAffec
 }
 
 Flow SqlStatement::exec(Interp& in) const {
-  in.onStatement(this);
+  if (!in.onStatement(this)) return Flow::Raise;
   std::unique_ptr<SqlRows> rows;
   int64_t affected = 0;
   if (!sql.run(in, rows, affected)) return Flow::Raise;
@@ -105,7 +105,7 @@ Flow SqlStatement::exec(Interp& in) const {
 }
 
 Flow SqlCursorLoop::exec(Interp& in) const {
-  in.onStatement(this);
+  if (!in.onStatement(this)) return Flow::Raise;
   std::unique_ptr<SqlRows> rows;
   int64_t affected = 0;
   if (!sql.run(in, rows, affected)) return Flow::Raise;
@@ -123,7 +123,7 @@ Flow SqlCursorLoop::exec(Interp& in) const {
 }
 
 Flow DynamicSql::exec(Interp& in) const {
-  in.onStatement(this);
+  if (!in.onStatement(this)) return Flow::Raise;
   Value textValue;
   if (!text->eval(in, textValue)) return Flow::Raise;
   std::string statement;

@@ -58,7 +58,7 @@ void AssignLocal::optimise() {
 }
 
 Flow AssignLocal::exec(Interp& in) const {
-  in.onStatement(this);
+  if (!in.onStatement(this)) return Flow::Raise;
   int64_t r;
   const bool integer = arith != nullptr ? arith->integerResult(in, r) : valueInt.reads() && valueInt.read(in, valueRef, r);
   if (integer && integerFits(*type, r)) {
@@ -77,7 +77,7 @@ void Assign::optimise() {
 }
 
 Flow Assign::exec(Interp& in) const {
-  in.onStatement(this);
+  if (!in.onStatement(this)) return Flow::Raise;
   int64_t r;
   // Pure arithmetic runs no code, so computing it before locating the
   // target keeps the order in which errors can arise.
@@ -110,7 +110,7 @@ bool applyFieldDefaults(Interp& in, const Type& type, Value& record) {
 Flow InitVar::exec(Interp& in) const {
   Value v;
   if (value) {
-    in.onStatement(this);
+    if (!in.onStatement(this)) return Flow::Raise;
     if (!value->eval(in, v) || !coerce(in, *type, v)) return Flow::Raise;
   } else {
     v = initialValue(*type);
@@ -123,7 +123,7 @@ Flow InitVar::exec(Interp& in) const {
 }
 
 Flow IfStmt::exec(Interp& in) const {
-  in.onStatement(this);
+  if (!in.onStatement(this)) return Flow::Raise;
   for (const auto& [condition, body] : branches) {
     int c = condition.test(in);
     if (c < 0) return Flow::Raise;
@@ -133,7 +133,7 @@ Flow IfStmt::exec(Interp& in) const {
 }
 
 Flow CaseStmt::exec(Interp& in) const {
-  in.onStatement(this);
+  if (!in.onStatement(this)) return Flow::Raise;
   Value sel;
   if (selector && !selector->eval(in, sel)) return Flow::Raise;
   for (const auto& [when, body] : whens) {
@@ -158,7 +158,7 @@ Flow CaseStmt::exec(Interp& in) const {
 
 
 Flow LoopStmt::exec(Interp& in) const {
-  in.onStatement(this);
+  if (!in.onStatement(this)) return Flow::Raise;
   for (;;) {
     if (condition) {
       int c = condition.test(in);
@@ -168,12 +168,12 @@ Flow LoopStmt::exec(Interp& in) const {
     Flow f = body.run(in), result;
     if (leavesLoop(in, f, label, result)) return result;
     if (in.cancelled()) return in.raiseCancel(), Flow::Raise;
-    if (condition) in.onStatement(this);
+    if (condition && !in.onStatement(this)) return Flow::Raise;
   }
 }
 
 Flow ForStmt::exec(Interp& in) const {
-  in.onStatement(this);
+  if (!in.onStatement(this)) return Flow::Raise;
   Value lo, hi;
   if (!low->eval(in, lo) || !high->eval(in, hi)) return Flow::Raise;
   if (lo.isNull() || hi.isNull()) return in.raise(ora::kValueError), Flow::Raise;
@@ -193,7 +193,7 @@ Flow ForStmt::exec(Interp& in) const {
 }
 
 Flow LoopJump::exec(Interp& in) const {
-  in.onStatement(this);
+  if (!in.onStatement(this)) return Flow::Raise;
   if (when) {
     int c = when.test(in);
     if (c < 0) return Flow::Raise;
@@ -204,13 +204,13 @@ Flow LoopJump::exec(Interp& in) const {
 }
 
 Flow GotoStmt::exec(Interp& in) const {
-  in.onStatement(this);
+  if (!in.onStatement(this)) return Flow::Raise;
   in.flowTarget = label;
   return Flow::Goto;
 }
 
 Flow NullStmt::exec(Interp& in) const {
-  in.onStatement(this);
+  if (!in.onStatement(this)) return Flow::Raise;
   return Flow::Normal;
 }
 
@@ -220,7 +220,7 @@ void ReturnStmt::optimise() {
 }
 
 Flow ReturnStmt::exec(Interp& in) const {
-  in.onStatement(this);
+  if (!in.onStatement(this)) return Flow::Raise;
   if (value) {
     int64_t r;
     if (arith != nullptr && arith->integerResult(in, r) && (!type || integerFits(*type, r))) {
@@ -238,7 +238,7 @@ Flow ReturnStmt::exec(Interp& in) const {
 }
 
 Flow RaiseStmt::exec(Interp& in) const {
-  in.onStatement(this);
+  if (!in.onStatement(this)) return Flow::Raise;
   if (reraise) {
     if (in.handling != nullptr) {
       in.error = *in.handling;
@@ -260,7 +260,7 @@ Flow RaiseStmt::exec(Interp& in) const {
 namespace {
 
 bool matches(const Handler& h, const RaisedError& e) {
-  if (e.code == ora::kCancelled) return false;  // a cancel always reaches the client
+  if (ora::endsCall(e.code)) return false;  // a cancel or an abort always reaches the client
   if (h.others) return true;
   for (const ExceptionChoice& c : h.choices) {
     if (c.identity != nullptr ? c.identity == e.identity : c.code == e.code) return true;
@@ -291,6 +291,7 @@ Flow Block::exec(Interp& in) const {
     in.handlingTrace = &caughtTrace;
     in.error = RaisedError{};
     in.trace.clear();
+    if (in.hook != nullptr) in.hook->onHandler(in);
     Flow hf = h.body.run(in);
     in.handling = outerHandling;
     in.handlingTrace = outerTrace;
@@ -300,7 +301,7 @@ Flow Block::exec(Interp& in) const {
 }
 
 Flow Unsupported::exec(Interp& in) const {
-  in.onStatement(this);
+  if (!in.onStatement(this)) return Flow::Raise;
   in.raiseText(ora::kProgramError, "ORA-06501: PL/SQL: program error: " + what + " is not supported yet");
   return Flow::Raise;
 }

@@ -12,7 +12,7 @@
 namespace engine::plsql {
 
 Flow AppendLocal::exec(Interp& in) const {
-  in.onStatement(this);
+  if (!in.onStatement(this)) return Flow::Raise;
   Value t;
   if (!tail->eval(in, t)) return Flow::Raise;
   char digits[24];
@@ -56,7 +56,7 @@ const Value* operandValue(Interp& in, int slot, const Value* constant) {
 }  // namespace
 
 Flow SubstrLocal::exec(Interp& in) const {
-  in.onStatement(this);
+  if (!in.onStatement(this)) return Flow::Raise;
   Value& target = in.frame->slots[slot];
   const Value* p = operandValue(in, positionSlot, position);
   const Value* l = hasLength ? operandValue(in, lengthSlot, length) : nullptr;

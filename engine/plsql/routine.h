@@ -51,12 +51,18 @@ struct Package : std::enable_shared_from_this<Package> {
   int slotCount = 0;
   bool hasBody = false;
   std::string invalidError;  // set when the body did not compile: using the package fails
-  // Runs the declarations of spec and body and the body's BEGIN section once
-  // per session, on first use.
+  // Run once per session, on first use: the declarations of the spec, then
+  // those of the body and its BEGIN section (null without a body).
+  std::unique_ptr<Routine> specInitializer;
   std::unique_ptr<Routine> initializer;
   std::vector<std::unique_ptr<Routine>> routines;  // owned subprograms
   // Package-level variables of spec and body by name, for the debugger.
-  std::vector<std::pair<std::string, int>> variables;
+  struct Variable {
+    std::string name;
+    int slot;
+    TypeRef type;
+  };
+  std::vector<Variable> variables;
 };
 
 // One session's instance of a package.

@@ -1,6 +1,7 @@
 #include "engine/plsql/run.h"
 
 #include "engine/plsql/convert.h"
+#include "engine/plsql/nodes_stmt.h"
 
 namespace engine::plsql {
 
@@ -32,7 +33,9 @@ bool runAnonymousBlock(const CompiledUnit& unit, SessionState& session, std::vec
   in.frame = &outer;
   // The block runs in a frame of its own whose caller is a frame that only
   // carries the binds; backtraces stop at the block.
-  bool ok = in.invoke(main, slots, nullptr, nullptr);
+  bool ok = hook == nullptr || hook->onCallStart(in, main);
+  ok = ok && in.invoke(main, slots, nullptr, nullptr);
+  if (hook != nullptr) hook->onCallEnd(in);
   in.frame = nullptr;
   in.stack.release(mark, slots, count);
   if (!ok) {
@@ -44,8 +47,9 @@ bool runAnonymousBlock(const CompiledUnit& unit, SessionState& session, std::vec
 }
 
 bool callFunctionFromSql(const Routine& function, SessionState& session, std::vector<Value>& args,
-                         Value& result, RunFailure& failure) {
+                         Value& result, RunFailure& failure, DebugHook* hook) {
   Interp in(session);
+  in.hook = hook;
   const size_t count = static_cast<size_t>(function.slotCount);
   SlotStack::Mark mark = in.stack.mark();
   Value* slots = in.stack.allocate(count);
@@ -72,7 +76,10 @@ bool callFunctionFromSql(const Routine& function, SessionState& session, std::ve
     package = in.packageState(function.package);
     ok = package != nullptr;
   }
+  const bool started = hook != nullptr && ok;
+  ok = ok && (!started || hook->onCallStart(in, function));
   ok = ok && in.invoke(function, slots, nullptr, package, defaults);
+  if (started) hook->onCallEnd(in);
   in.frame = nullptr;
   in.stack.release(mark, slots, count);
   if (!ok) {
@@ -81,6 +88,53 @@ bool callFunctionFromSql(const Routine& function, SessionState& session, std::ve
     return false;
   }
   result = std::move(in.result);
+  return true;
+}
+
+}  // namespace engine::plsql
+
+namespace engine::plsql {
+
+bool callBuiltinFromSql(BuiltinFn fn, SessionState& session, std::vector<Value>& args, Value& result,
+                        RunFailure& failure) {
+  Interp in(session);
+  Frame outer;
+  in.frame = &outer;
+  const bool ok = fn(in, args.data(), args.size(), result);
+  in.frame = nullptr;
+  if (!ok) {
+    failure.code = in.error.code;
+    failure.text = in.errorStack();
+  }
+  return ok;
+}
+
+namespace {
+
+bool callsInto(const Expr* e, const Package* package) {
+  auto* call = dynamic_cast<const FunctionCall*>(e);
+  return call != nullptr && call->site.routine->package == package;
+}
+
+}  // namespace
+
+bool callsOnly(const CompiledUnit& unit, const Package* package) {
+  if (package == nullptr || !unit.main) return false;
+  const auto* block = dynamic_cast<const Block*>(unit.main->body.get());
+  if (block == nullptr || !block->handlers.empty() || !block->body.labels.empty()) return false;
+  for (const StmtPtr& d : block->declarations) {
+    auto* init = dynamic_cast<const InitVar*>(d.get());
+    if (init == nullptr || (init->value && !callsInto(init->value.get(), package))) return false;
+  }
+  for (const StmtPtr& s : block->body.stmts) {
+    if (auto* call = dynamic_cast<const ProcedureCall*>(s.get()); call && call->site.routine->package == package)
+      continue;
+    if (auto* assign = dynamic_cast<const Assign*>(s.get()); assign && callsInto(assign->value.get(), package))
+      continue;
+    if (auto* assign = dynamic_cast<const AssignLocal*>(s.get()); assign && callsInto(assign->value.get(), package))
+      continue;
+    return false;
+  }
   return true;
 }
 

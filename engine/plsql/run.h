@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/plsql/interp.h"
+#include "engine/plsql/nodes_call.h"
 #include "engine/plsql/unit.h"
 
 namespace engine::plsql {
@@ -28,6 +29,14 @@ bool runAnonymousBlock(const CompiledUnit& unit, SessionState& session, std::vec
 // Calls a stored function from SQL with its IN arguments by position (missing
 // trailing ones take their defaults); the value it returns goes to result.
 bool callFunctionFromSql(const Routine& function, SessionState& session, std::vector<Value>& args,
-                         Value& result, RunFailure& failure);
+                         Value& result, RunFailure& failure, DebugHook* hook = nullptr);
+
+// Calls a built-in function of a package (DBMS_UTILITY.GET_TIME) from SQL.
+bool callBuiltinFromSql(BuiltinFn fn, SessionState& session, std::vector<Value>& args, Value& result,
+                        RunFailure& failure);
+
+// True when a block does nothing but call subprograms of `package` (and
+// assign what its functions return): BEGIN dbms_debug.debug_off; END;
+bool callsOnly(const CompiledUnit& unit, const Package* package);
 
 }  // namespace engine::plsql

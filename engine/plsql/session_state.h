@@ -10,10 +10,15 @@
 #include <unordered_map>
 
 #include "engine/plsql/routine.h"
+#include "engine/plsql/unit.h"
 #include "engine/plsql/sql_gateway.h"
 #include "engine/types/nls.h"
 
 namespace engine::plsql {
+
+namespace debugger {
+class Probe;
+}
 
 struct OutputBuffer {
   bool enabled = false;
@@ -40,6 +45,18 @@ class SessionState {
   int64_t sqlRowCount = -1;         // SQL%ROWCOUNT of the last SQL statement; -1 before any
   std::unordered_map<int64_t, OpenCursorState> cursors;  // open explicit cursors by id
   int64_t nextCursorId = 1;
+  // Anonymous blocks this session compiled, by text and compile settings,
+  // with the library generation and schema version they were compiled
+  // against: the debugger sends the same few blocks over and over.
+  struct CompiledBlock {
+    std::shared_ptr<const CompiledUnit> unit;
+    uint64_t generation = 0;
+    uint64_t schema = 0;
+  };
+  std::unordered_map<std::string, CompiledBlock> compiledBlocks;
+  // DBMS_DEBUG's state of this session (debugger/probe.h); set by whoever
+  // owns the session, null where nothing can debug (tests of the language).
+  std::shared_ptr<debugger::Probe> probe;
 
   // The session's instance of a package, created on first request.
   PackageState& package(const Package* code) {
@@ -73,6 +90,16 @@ class SessionState {
     const bool hadState = !state->second->slots.empty();
     packages_.erase(state);
     return hadState;
+  }
+  // The session's instance of the package owner.name, if it has one.
+  PackageState* findPackageNamed(const std::string& owner, const std::string& name, const Package*& code) {
+    for (auto& [pkg, state] : packages_) {
+      if (pkg->spec.owner == owner && pkg->spec.name == name && state->initialized) {
+        code = pkg;
+        return state.get();
+      }
+    }
+    return nullptr;
   }
   // Forgets a package's state (after the package was recompiled or dropped).
   void discardPackage(const Package* code) { packages_.erase(code); }

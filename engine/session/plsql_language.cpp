@@ -4,10 +4,13 @@
 #include <cctype>
 #include <set>
 
+#include "engine/plsql/builtins.h"
+#include "engine/plsql/debugger/probe.h"
 #include "engine/plsql/library.h"
 #include "engine/plsql/run.h"
 #include "engine/plsql/session_state.h"
 #include "engine/session/plsql_values.h"
+#include "engine/session/session_impl.h"
 #include "engine/sql/values.h"
 
 namespace engine::session {
@@ -43,16 +46,25 @@ class CatalogOfCallingSession final : public plsql::UnitCatalog {
       if (tCallingSession->catalog().status({owner, name, type})) return std::string(type);
     return std::nullopt;
   }
-  void recordCompilation(const std::string& owner, const std::string& name, const std::string& type,
-                         const std::vector<plsql::CompileError>& errors, bool debug) override {
-    if (tCallingSession == nullptr) return;
+  bool recordCompilation(const std::string& owner, const std::string& name, const std::string& type,
+                         const std::vector<plsql::CompileError>& errors, bool debug, bool onUse) override {
+    if (tCallingSession == nullptr) return true;
     session::UnitCatalog& catalog = tCallingSession->catalog();
+    const UnitKey key{owner, name, type};
+    const char* status = errors.empty() ? "VALID" : "INVALID";
+    // A unit compiled as the catalog already has it (valid, with the same
+    // debug information) changes nothing: no write, so a first use needs no
+    // write lock.
+    if (onUse && errors.empty() && catalog.status(key) == std::optional<std::string>(status) && catalog.debugFlag(key) == debug)
+      return true;
     std::vector<CompileError> rows;
     rows.reserve(errors.size());
     for (const plsql::CompileError& e : errors)
       rows.push_back({static_cast<int>(e.line), static_cast<int>(e.column), e.text, false});
-    catalog.setStatus({owner, name, type}, errors.empty() ? "VALID" : "INVALID", debug);
-    catalog.replaceErrors({owner, name, type}, rows);
+    return catalog.setStatus(key, status, debug) && catalog.replaceErrors(key, rows);
+  }
+  bool debugFlag(const std::string& owner, const std::string& name, const std::string& type) override {
+    return tCallingSession != nullptr && tCallingSession->catalog().debugFlag({owner, name, type});
   }
   void markInvalid(const std::string& owner, const std::string& name, const std::string& type) override {
     if (tCallingSession == nullptr) return;
@@ -152,7 +164,7 @@ bool sameName(const std::string& a, const std::string& b) {
 
 class PlsqlLanguage final : public ProceduralLanguage {
  public:
-  bool compile(SessionContext& session, const UnitKey& unit, bool debug, bool& hasErrors, Error&) override {
+  bool compile(SessionContext& session, const UnitKey& unit, bool debug, bool& hasErrors, Error& error) override {
     hasErrors = false;
     // Triggers and object types are kept, INVALID, until the language has them.
     if (!isPlsqlUnit(unit.type)) return true;
@@ -160,7 +172,15 @@ class PlsqlLanguage final : public ProceduralLanguage {
     bool specChanged = unit.type != "PACKAGE BODY";
     library_.changed(unit.owner, unit.name, specChanged);
     if (specChanged) invalidateDependents(session, unit.owner, unit.name);
-    std::vector<plsql::CompileError> errors = library_.compile(unit.owner, unit.name, unit.type, debug);
+    bool recorded = true;
+    std::vector<plsql::CompileError> errors = library_.compile(unit.owner, unit.name, unit.type, debug, recorded);
+    if (!recorded) {
+      // Never reported as compiled when the catalog does not say so.
+      sqlite3* db = session.connection();
+      error = mapSqliteError(db, sqlite3_errcode(db), sqlite3_errmsg(db));
+      if (error.code == 0) error = {30006, "ORA-30006: resource busy; acquire with WAIT timeout expired"};
+      return false;
+    }
     recordDependencies(session, unit);
     hasErrors = !errors.empty();
     return true;
@@ -171,7 +191,13 @@ class PlsqlLanguage final : public ProceduralLanguage {
     plsql::SessionState& state = stateOf(session);
     state.plsqlDebug = session.plsqlDebug();
     state.nls.dateFormat = session.nlsDateFormat();
-    std::shared_ptr<plsql::CompiledUnit> unit = library_.compileBlock(text, session.user(), state.plsqlDebug);
+    // Binds have the types the client declared, as Oracle's do, so that
+    // show_breakpoints(:listing) picks its VARCHAR2 form.
+    std::vector<std::pair<std::string, plsql::TypeRef>> bindTypes;
+    bindTypes.reserve(binds.size());
+    for (const Bind& b : binds)
+      bindTypes.emplace_back(upper(b.name), b.type == BindType::Integer ? plsql::numberType() : plsql::varcharType());
+    std::shared_ptr<const plsql::CompiledUnit> unit = compiledBlock(session, state, text, std::move(bindTypes));
     if (!unit->valid()) {
       error = {6550, plsql::compileErrorText(unit->errors)};
       return false;
@@ -189,7 +215,10 @@ class PlsqlLanguage final : public ProceduralLanguage {
     }
     plsql::RunFailure failure;
     GatewayScope gateway(state, session);
-    if (!plsql::runAnonymousBlock(*unit, state, values, failure)) {
+    plsql::DebugHook* hook = nullptr;
+    if (state.probe->target.debugging())
+      hook = state.probe->target.hookFor(plsql::callsOnly(*unit, debuggerPackage()));
+    if (!plsql::runAnonymousBlock(*unit, state, values, failure, hook)) {
       error = {failure.code, failure.text};
       return false;
     }
@@ -212,13 +241,29 @@ class PlsqlLanguage final : public ProceduralLanguage {
   bool hasFunction(SessionContext& session, const std::vector<std::string>& name) override {
     CallingSession calling(session);
     std::shared_ptr<const plsql::CompiledUnit> unit;
-    return !findFunctions(session, name, unit).empty();
+    return !findFunctions(session, name, unit).empty() || builtinFunction(name, -1) != nullptr;
   }
 
   void callFunction(SessionContext& session, const std::vector<std::string>& name, int argc,
                     sqlite3_value** argv, sqlite3_context* result) override {
     CallingSession calling(session);
     std::shared_ptr<const plsql::CompiledUnit> unit;
+    if (findFunctions(session, name, unit).empty()) {
+      if (const plsql::BuiltinInfo* builtin = builtinFunction(name, argc)) {
+        std::vector<plsql::Value> args;
+        for (int i = 0; i < argc; ++i) args.push_back(fromSqlValue(argv[i]));
+        plsql::SessionState& state = stateOf(session);
+        GatewayScope gateway(state, session);
+        plsql::Value value;
+        plsql::RunFailure failure;
+        if (!plsql::callBuiltinFromSql(builtin->fn, state, args, value, failure)) {
+          sql::resultError(result, failure.text);
+          return;
+        }
+        toSqlResult(result, value);
+        return;
+      }
+    }
     const plsql::Routine* function = nullptr;
     for (const plsql::Routine* candidate : findFunctions(session, name, unit)) {
       size_t required = 0;
@@ -241,19 +286,82 @@ class PlsqlLanguage final : public ProceduralLanguage {
     GatewayScope gateway(state, session);
     plsql::Value value;
     plsql::RunFailure failure;
-    if (!plsql::callFunctionFromSql(*function, state, args, value, failure)) {
+    // DBMS_DEBUG's own functions (SET_TIMEOUT from SQL) are no program to debug.
+    plsql::DebugHook* hook = nullptr;
+    if (state.probe->target.debugging()) hook = state.probe->target.hookFor(function->package == debuggerPackage());
+    if (!plsql::callFunctionFromSql(*function, state, args, value, failure, hook)) {
       sql::resultError(result, failure.text);
       return;
     }
     toSqlResult(result, value);
   }
 
-  void cancel(SessionContext& session) override { stateOf(session).cancelRequested.store(true); }
+  void cancel(SessionContext& session) override {
+    plsql::SessionState& state = stateOf(session);
+    state.cancelRequested.store(true);
+    // A session waiting in DBMS_DEBUG (a stopped program, a debugger
+    // waiting for one) wakes up and sees the cancel.
+    state.probe->wake();
+  }
 
  private:
-  static plsql::SessionState& stateOf(SessionContext& session) {
-    auto slot = session.slot("plsql", [] { return std::make_shared<plsql::SessionState>(); });
+  plsql::SessionState& stateOf(SessionContext& session) {
+    auto slot = session.slot("plsql", [this] {
+      auto state = std::make_shared<plsql::SessionState>();
+      state->probe = std::make_shared<plsql::debugger::Probe>(*state, hub_);
+      state->probe->debugger.setUnitLookup([this](const std::string& owner, const std::string& name) {
+        bool invalid = false;
+        return library_.resolveUnit(owner, name, invalid);
+      });
+      return state;
+    });
     return *static_cast<plsql::SessionState*>(slot.get());
+  }
+
+  // The block compiled for this text and these settings: from the
+  // session's cache while nothing it was compiled against has changed.
+  std::shared_ptr<const plsql::CompiledUnit> compiledBlock(SessionContext& session, plsql::SessionState& state,
+                                                           std::string_view text,
+                                                           std::vector<std::pair<std::string, plsql::TypeRef>> binds) {
+    std::string key = session.user() + (state.plsqlDebug ? "\1" : "\0");
+    for (const auto& [name, type] : binds) key += name + (type->base == plsql::BaseType::Number ? "#N\n" : "#T\n");
+    key += text;
+    const uint64_t generation = library_.generation(), schema = session.schemaVersion();
+    auto it = state.compiledBlocks.find(key);
+    if (it != state.compiledBlocks.end() && it->second.generation == generation && it->second.schema == schema)
+      return it->second.unit;
+    std::shared_ptr<const plsql::CompiledUnit> unit =
+        library_.compileBlock(text, session.user(), state.plsqlDebug, std::move(binds));
+    // Only blocks that compiled are kept: a missing table may be created next.
+    if (unit->valid() && library_.generation() == generation) {
+      if (state.compiledBlocks.size() >= kCompiledBlocksKept) state.compiledBlocks.clear();
+      state.compiledBlocks[std::move(key)] = {unit, generation, schema};
+    }
+    return unit;
+  }
+  static constexpr size_t kCompiledBlocksKept = 64;
+
+  const plsql::Package* debuggerPackage() {
+    std::shared_ptr<const plsql::CompiledUnit> unit = library_.systemUnit("DBMS_DEBUG");
+    return unit ? unit->package.get() : nullptr;
+  }
+
+  // A function of a built-in package that SQL may call: [SYS.]PACKAGE.NAME,
+  // not a procedure, no OUT arguments; argc -1 for any count.
+  static const plsql::BuiltinInfo* builtinFunction(const std::vector<std::string>& name, int argc) {
+    if (name.size() < 2 || name.size() > 3 || (name.size() == 3 && name[0] != "SYS")) return nullptr;
+    const std::string& package = name[name.size() - 2];
+    if (!plsql::isBuiltinPackage(package) || package == "STANDARD") return nullptr;
+    const plsql::BuiltinInfo* b = plsql::findBuiltin(package, name.back(), argc);
+    if (b == nullptr || b->isProcedure || b->outMask != 0) return nullptr;
+    if (argc >= 0 && (argc < b->minArgs || (b->maxArgs >= 0 && argc > b->maxArgs))) return nullptr;
+    return b;
+  }
+
+  static std::string upper(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
   }
 
   // Marks INVALID, transitively, every stored unit that depends on owner.name
@@ -311,6 +419,7 @@ class PlsqlLanguage final : public ProceduralLanguage {
 
   CatalogOfCallingSession catalog_;
   plsql::Library library_{catalog_};
+  std::shared_ptr<plsql::debugger::Hub> hub_ = std::make_shared<plsql::debugger::Hub>();
 };
 
 }  // namespace

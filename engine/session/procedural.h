@@ -91,6 +91,9 @@ class SessionContext {
   virtual UnitCatalog& catalog() = 0;
   virtual sqlite3* connection() = 0;
   virtual bool plsqlDebug() const = 0;                // ALTER SESSION SET plsql_debug
+  // Moves with every DDL of the database: what was compiled against an
+  // older schema may no longer compile.
+  virtual uint64_t schemaVersion() const = 0;
   virtual const std::string& nlsDateFormat() const = 0;
   // Per-session storage for the language: created on first use by `make`,
   // destroyed with the session.

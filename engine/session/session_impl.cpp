@@ -25,6 +25,21 @@ bool sameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+// BEGIN or DECLARE as the first word (after blanks), as the parser would
+// find it; anything else, comments included, goes through the parser.
+bool startsBlock(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  for (std::string_view word : {std::string_view("BEGIN"), std::string_view("DECLARE")}) {
+    if (text.size() - i < word.size() || !sameName(text.substr(i, word.size()), word)) continue;
+    const size_t end = i + word.size();
+    if (end == text.size()) return true;
+    const unsigned char next = static_cast<unsigned char>(text[end]);
+    if (!std::isalnum(next) && next != '_' && next != '$' && next != '#') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 SessionImpl::SessionImpl(std::shared_ptr<Database> database,
@@ -227,6 +242,8 @@ bool SessionImpl::execute(std::string_view statement, std::vector<Bind>& binds, 
       return runDml(text, none, binds, outcome, error);
     }
   }
+  // A PL/SQL block goes to the language whole: no need to tokenize it here.
+  if (startsBlock(text)) return runBlock(text, binds, outcome, error);
   sql::Statement parsed;
   if (!sql::parseStatement(text, parsed, error)) return false;
   outcome.command = sql::commandName(parsed);

@@ -68,6 +68,7 @@ class SessionImpl final : public Session,
   UnitCatalog& catalog() override { return *this; }
   sqlite3* connection() override { return connection_->get(); }
   bool plsqlDebug() const override { return plsqlDebug_; }
+  uint64_t schemaVersion() const override { return database_->schemaVersion(); }
   const std::string& nlsDateFormat() const override { return nls_.dateFormat; }
   std::shared_ptr<void> slot(std::string_view key,
                              const std::function<std::shared_ptr<void>()>& make) override;

@@ -21,9 +21,9 @@ class Recorder : public DebugHook {
   std::vector<std::string> seen;
   std::vector<std::string> stack;
 
-  void onLine(Interp& in, const Stmt& stmt) override {
+  bool onLine(Interp& in, const Stmt& stmt) override {
     lines.push_back(stmt.line);
-    if (stmt.line != stopLine || !seen.empty()) return;
+    if (stmt.line != stopLine || !seen.empty()) return true;
     for (const std::string& name : watch) {
       const Value* v = findVariable(*in.frame, name);
       std::string text = "?";
@@ -37,9 +37,14 @@ class Recorder : public DebugHook {
     for (const FrameView& f : frames(in))
       stack.push_back((f.unit->name.empty() ? std::string("<block>") : f.unit->name) + ":" +
                       std::to_string(f.unit->nameSpace) + ":" + std::to_string(f.line));
+    return true;
   }
-  void onEnter(Interp&, const Routine&) override {}
+  bool onCallStart(Interp&, const Routine&) override { return true; }
+  void onCallEnd(Interp&) override {}
+  bool onEnter(Interp&, const Routine&) override { return true; }
+  bool onLeave(Interp&, const Routine&, bool) override { return true; }
   void onExceptionRaised(Interp&) override {}
+  void onHandler(Interp&) override {}
 };
 
 struct LineCase {

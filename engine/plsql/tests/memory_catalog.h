@@ -34,12 +34,17 @@ class MemoryCatalog : public UnitCatalog {
       if (objects.count({owner, name, type}) != 0) return std::string(type);
     return std::nullopt;
   }
-  void recordCompilation(const std::string& owner, const std::string& name, const std::string& type,
-                         const std::vector<CompileError>& errors, bool debug) override {
+  bool recordCompilation(const std::string& owner, const std::string& name, const std::string& type,
+                         const std::vector<CompileError>& errors, bool debug, bool) override {
     Object& o = objects[{owner, name, type}];
     o.status = errors.empty() ? "VALID" : "INVALID";
     o.errors = errors;
     o.debug = debug;
+    return true;
+  }
+  bool debugFlag(const std::string& owner, const std::string& name, const std::string& type) override {
+    auto it = objects.find({owner, name, type});
+    return it != objects.end() && it->second.debug;
   }
   void markInvalid(const std::string& owner, const std::string& name, const std::string& type) override {
     auto it = objects.find({owner, name, type});

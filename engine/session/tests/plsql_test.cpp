@@ -301,6 +301,39 @@ TEST_F(PlsqlTest, BindsAndTheirErrors) {
   EXPECT_EQ(error.text, "ORA-01008: not all variables bound");
 }
 
+TEST_F(PlsqlTest, BuiltInPackagesAnswerToSysAndTheirFunctionsToSql) {
+  const std::string time = rows(*hr_, "select dbms_utility.get_time from dual");
+  EXPECT_FALSE(time.empty());
+  EXPECT_EQ(time.find_first_not_of("0123456789"), std::string::npos) << time;
+  EXPECT_EQ(rows(*hr_, "select length(sys.dbms_utility.format_call_stack) - length(dbms_utility.format_call_stack) "
+                       "from dual"),
+            "0");
+  EXPECT_EQ(rows(*hr_, "select sys.dbms_debug.set_timeout(5) from dual"), "5");
+  EXPECT_EQ(rows(*hr_, "select dbms_debug.initialize('my id') from dual"), "my id");
+  EXPECT_EQ(output(*hr_, "declare l sys.dbms_output.chararr; n integer := 1; begin "
+                         "sys.dbms_output.put_line('one'); dbms_output.get_lines(l, n); "
+                         "sys.dbms_output.put_line(l(1) || ' ' || n); end;"),
+            "one 1");
+  EXPECT_EQ(rows(*hr_, "select dbms_output.put_line('x') from dual").substr(0, 16), "ERROR: ORA-00904")
+      << "procedures are no functions for SQL";
+}
+
+TEST_F(PlsqlTest, BindsChooseOverloadsByTheirDeclaredType) {
+  ASSERT_EQ(run(*hr_, "create or replace package pick as function f(x varchar2) return varchar2; "
+                      "function f(x number) return varchar2; end;"),
+            "");
+  ASSERT_EQ(run(*hr_, "create or replace package body pick as function f(x varchar2) return varchar2 is begin "
+                      "return 'text'; end; function f(x number) return varchar2 is begin return 'number'; end; end;"),
+            "");
+  std::vector<Bind> binds{{"t", BindType::Text, false, 0, "1"}, {"n", BindType::Integer, false, 1, ""},
+                          {"a", BindType::Text, true, 0, ""}, {"b", BindType::Text, true, 0, ""}};
+  Outcome outcome;
+  Error error;
+  ASSERT_TRUE(hr_->execute("begin :a := pick.f(:t); :b := pick.f(:n); end;", binds, outcome, error)) << error.text;
+  EXPECT_EQ(binds[2].text, "text");
+  EXPECT_EQ(binds[3].text, "number");
+}
+
 TEST_F(PlsqlTest, AnEndlessLoopIsCancelledFromAnotherThread) {
   std::thread canceller([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

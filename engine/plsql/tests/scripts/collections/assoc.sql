@@ -72,3 +72,15 @@ BEGIN
   END;
 END;
 /
+-- Assigning a field of a new element of an index-by table of records creates the element.
+DECLARE
+  TYPE pair IS RECORD (a NUMBER, b VARCHAR2(10) := 'dflt');
+  TYPE pairs IS TABLE OF pair INDEX BY PLS_INTEGER;
+  t pairs;
+BEGIN
+  t(3).a := 7;
+  DBMS_OUTPUT.PUT_LINE(t.COUNT || ' ' || t(3).a || ' ' || t(3).b); -- expect: 1 7 dflt
+  t(3).b := 'x';
+  DBMS_OUTPUT.PUT_LINE(t(3).a || t(3).b); -- expect: 7x
+END;
+/
