@@ -5,11 +5,17 @@
 
 TSqlEdit::TSqlEdit(QWidget* page, const QString& unitOwner, const QString& unitName,
                    int32_t nameSpace, const QString& fileName)
-    : QPlainTextEdit(page),
-      UnitOwner(unitOwner),
-      UnitName(unitName),
-      Namespace(nameSpace),
-      FileName(fileName) {}
+    : QPlainTextEdit(page), TDebugSource(unitOwner, unitName, nameSpace), FileName(fileName) {}
+
+std::string TSqlEdit::SourceText() const { return toPlainText().toStdString(); }
+
+void TSqlEdit::SetCurrentLine(int32_t line) {
+  ClearCurrentLine();
+  if (line < 1) return;
+  CurrentLine = line;
+  PaintLine(line, true);
+  ensureCursorVisible();
+}
 
 TSqlEdit::~TSqlEdit() {
   if (OnDestroying) OnDestroying(this);

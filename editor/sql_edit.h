@@ -12,7 +12,9 @@
 #include <functional>
 #include <map>
 
-class TSqlEdit : public QPlainTextEdit {
+#include "debugger/debug_source.h"
+
+class TSqlEdit : public QPlainTextEdit, public TDebugSource {
   Q_OBJECT
 
  public:
@@ -31,22 +33,22 @@ class TSqlEdit : public QPlainTextEdit {
   std::function<void(TSqlEdit*)> OnDestroying;
 
   int32_t CurrentLine = 0;
-  QStringList Watches;
-  std::map<int32_t, int32_t> Breakpoints;
-  const QString UnitOwner;
-  const QString UnitName;
-  const int32_t Namespace;
   QString FileName;
-  bool RunningScript = false;
+
+  // What the debugger asks of the editor of a source.
+  std::string SourceText() const override;
+  void PaintBreakpointLine(int32_t line) override { PaintLine(line, line == CurrentLine); }
+  void ShowExecutionLine(int32_t line) override { SetCurrentLine(line); }
+  void HideExecutionLine() override { ClearCurrentLine(); }
 
   // Colours a 1-based line by its two marks: purple when it is the current
   // line and has a breakpoint, grey when only current, red when only a
   // breakpoint, the automatic background otherwise. Lines below 1 are ignored.
   void PaintLine(int32_t line, bool isCurrent);
+  // Marks the line where execution stands and brings it into view.
+  void SetCurrentLine(int32_t line);
   // Removes the execution-line mark, if there is one.
   void ClearCurrentLine();
-
-  bool IsScript() const { return Namespace == kNamespaceCursor && UnitName.isEmpty(); }
   // The dictionary object types this editor's unit can have, as an SQL IN-list.
   QString ObjectTypeList() const;
   // The text up to its first space; empty when there is none.

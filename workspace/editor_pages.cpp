@@ -32,6 +32,7 @@ TSqlEdit* TForm1::OpenEditor(const QString& owner, const QString& name, int32_t 
   editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   editor->OnDestroying = [this](TSqlEdit* gone) { RemoveEditor(gone); };
+  editor->Debugger = Debugger;
   connect(editor, &QPlainTextEdit::cursorPositionChanged, this,
           [this, editor] { ShowCaretPosition(editor); });
 
