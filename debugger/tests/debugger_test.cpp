@@ -209,9 +209,11 @@ class DebuggerTest : public QObject {
     // Running on ends the script: nothing runs any more.
     s.debugger.Run(nullptr);
     QCOMPARE(s.statuses.last(), QStringLiteral("Not running"));
-    QCOMPARE(s.debugger.State.load(), uint8_t(Idle));
+    QVERIFY(s.debugger.State != Running);
+    // Idle until the worker's execution returns, or Finished already.
     QTRY_COMPARE(s.debugger.State.load(), uint8_t(Finished));
     s.debugger.Tick();
+    QCOMPARE(s.debugger.State.load(), uint8_t(Idle));
     QCOMPARE(script->BreakpointAt(2), 1);
   }
 
