@@ -73,6 +73,11 @@ void TForm1::CreateLayout() {
   TreeView1->setSelectionBehavior(QAbstractItemView::SelectRows);
   TreeView1->setAllColumnsShowFocus(true);
   TreeView1->setIconSize(QSize(16, 16));
+  // Every row is one line of text: the view need not measure each of the
+  // thousands of units a schema may hold.
+  TreeView1->setUniformRowHeights(true);
+  connect(TreeView1, &QTreeWidget::itemExpanded, this, &TForm1::TreeView1Expanding);
+  connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { TreeView1DblClick(); });
 
   PageControl = new QTabWidget;
   PageControl->setObjectName(QStringLiteral("PageControl"));

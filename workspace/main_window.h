@@ -9,7 +9,8 @@
 // destruction), main_window_actions.cpp (actions, menus, tool bar),
 // main_window_status.cpp (status bar, Errors list, timer), file_commands.cpp
 // (New, Open, Save, Close Editor, Exit, close check), editor_pages.cpp (the
-// editor list), and in debugger/: sessions.cpp (run operations, waits, attach),
+// editor list and loading stored source), schema_browser.cpp (the schema
+// tree), compile.cpp (Compile and the Errors list), and in debugger/: sessions.cpp (run operations, waits, attach),
 // connect.cpp (Connect, Disconnect, the schema list), worker_control.cpp
 // (starting and ending the worker).
 
@@ -148,6 +149,12 @@ class TForm1 : public QMainWindow {
   // ---- Editors ----
   TSqlEdit* ActiveEditor() const;
   TSqlEdit* EditorAt(int index) const;
+  // The editor of a stored unit (exact, case-sensitive owner and name, and
+  // the namespace), its page made active; none when it is not open. An empty
+  // owner with namespace 0 asks for the page of the last script run.
+  TSqlEdit* FindEditor(const QString& owner, const QString& name, int32_t nameSpace);
+  // A new last page, made active, captioned `caption` or else owner.name;
+  // given a unit name, the editor holds the unit's stored source.
   TSqlEdit* OpenEditor(const QString& owner, const QString& name, int32_t nameSpace,
                        const QString& caption);
   void RemoveEditor(TSqlEdit* editor);
@@ -163,6 +170,10 @@ class TForm1 : public QMainWindow {
   void Timer1Timer();
   void FormCloseQuery();
   void ShowCaretPosition(TSqlEdit* editor);
+  void TreeView1Expanding(QTreeWidgetItem* node);
+  void TreeView1DblClick();
+  void actOpenTabExecute();
+  void actCompileExecute();
 
   // Ends the worker of the last connect, if any: a script it is still
   // executing is aborted first; hand-overs it makes meanwhile are served.
@@ -182,6 +193,7 @@ class TForm1 : public QMainWindow {
   void CreateToolBar();
   void CreateSessions();
   void ShowFileError(const QString& fileName, const QString& reason);
+  QTreeWidgetItem* NewTreeNode(const QString& text, int image) const;
   void StartDebugThread();
   // Waits, serving the event loop, until the worker has left the script's
   // execution; aborts a script that the debug session is attached to first.

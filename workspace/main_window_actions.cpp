@@ -68,6 +68,8 @@ void TForm1::CreateActions() {
   connect(actConnect, &QAction::triggered, this, &TForm1::btConnectClick);
   connect(actDisconnect, &QAction::triggered, this, &TForm1::btDisconnectClick);
   connect(actCloseTab, &QAction::triggered, this, &TForm1::actCloseTabExecute);
+  connect(actOpenTab, &QAction::triggered, this, &TForm1::actOpenTabExecute);
+  connect(actCompile, &QAction::triggered, this, &TForm1::actCompileExecute);
 
   Exit1 = new QAction(QStringLiteral("Exit"), this);
   Exit1->setObjectName(QStringLiteral("Exit1"));
