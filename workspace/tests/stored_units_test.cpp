@@ -70,6 +70,8 @@ class StoredUnitsTest : public QObject {
         "create user \"O'NEIL\" identified by irish",
         "grant connect, resource to \"O'NEIL\"",
         "create procedure alice.greet as\nbegin\n  null;\nend;",
+        "create procedure alice.one_liner as begin null; end;\n",
+        "create procedure alice.crlf as\r\nbegin\r\n  null;\r\nend;",
         "create function alice.twice(n number) return number as\nbegin\n  return 2 * n;\nend;",
         "create package alice.pay_calc as\n  procedure run;\nend;",
         "create package body alice.pay_calc as\n  procedure run is\n  begin\n    null;\n  end;\nend;",
@@ -100,7 +102,7 @@ class StoredUnitsTest : public QObject {
 
     // Units by kind, in name order, each with its category's image; the
     // trigger and the table are not listed.
-    QCOMPARE(ChildTexts(alice->child(0)), QStringList({"GREET", kTrickyName}));
+    QCOMPARE(ChildTexts(alice->child(0)), QStringList({"CRLF", "GREET", "ONE_LINER", kTrickyName}));
     QCOMPARE(ChildTexts(alice->child(1)), QStringList({"TWICE"}));
     QCOMPARE(ChildTexts(alice->child(2)), QStringList({"PAY_CALC"}));
     QCOMPARE(ChildTexts(alice->child(3)), QStringList({"PAY_CALC"}));
@@ -115,7 +117,7 @@ class StoredUnitsTest : public QObject {
     form.TreeView1->expandItem(alice);
     QCOMPARE(form.DebugQuery->Sql(), marker);
     QCOMPARE(ChildTexts(alice), kCategories);
-    QCOMPARE(alice->child(0)->childCount(), 2);
+    QCOMPARE(alice->child(0)->childCount(), 4);
   }
 
   void schemaOwningOnlyTablesShowsFiveEmptyCategories() {
@@ -150,7 +152,7 @@ class StoredUnitsTest : public QObject {
     QCOMPARE(form.PageControl->count(), 0);
 
     // A double click on a unit opens it as Ctrl+E does.
-    QTreeWidgetItem* greet = alice->child(0)->child(0);
+    QTreeWidgetItem* greet = Child(alice->child(0), "GREET");
     form.TreeView1->setCurrentItem(greet);
     emit form.TreeView1->itemDoubleClicked(greet, 0);
     QCOMPARE(form.PageControl->count(), 1);
@@ -163,7 +165,7 @@ class StoredUnitsTest : public QObject {
     TForm1& form = window->form;
     form.meErrors->clear();
     QTreeWidgetItem* alice = Expanded(form, "ALICE");
-    Open(form, alice->child(0)->child(0));
+    Open(form, Child(alice->child(0), "GREET"));
     TSqlEdit* editor = form.ActiveEditor();
     QVERIFY(editor);
     QCOMPARE(editor->UnitOwner, QStringLiteral("ALICE"));
@@ -181,6 +183,24 @@ class StoredUnitsTest : public QObject {
     QVERIFY(form.DebugQuery->Eof());  // left closed
     QCOMPARE(form.StatusPanels[1]->text(), QStringLiteral("1 : 1"));
     QVERIFY(form.meErrors->toPlainText().isEmpty());
+  }
+
+  // The rows are joined as they come: a one-row unit is one line, and rows
+  // ending in a carriage return and line feed give one line break each.
+  void sourceIsTheRowsJoinedWithTheirOwnLineBreaks_data() {
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one row") << "ONE_LINER" << "procedure alice.one_liner as begin null; end;";
+    QTest::newRow("CR LF") << "CRLF" << "procedure alice.crlf as\nbegin\n  null;\nend;";
+  }
+  void sourceIsTheRowsJoinedWithTheirOwnLineBreaks() {
+    QFETCH(QString, unit);
+    QFETCH(QString, text);
+    auto window = Connected();
+    QVERIFY(window);
+    TSqlEdit* editor = window->form.OpenEditor("ALICE", unit, 1, {});
+    QCOMPARE(editor->toPlainText(), text);
+    QCOMPARE(editor->document()->blockCount(), int(text.count('\n')) + 1);
   }
 
   void packageAndBodyOpenAsTwoPagesAndReopeningKeepsEdits() {
