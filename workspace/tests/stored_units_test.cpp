@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
@@ -231,6 +232,26 @@ class StoredUnitsTest : public QObject {
     QCOMPARE(form.ActiveEditor(), form.Editors[0]);
     QVERIFY(form.Editors[0]->toPlainText().endsWith("-- not yet saved"));
     QCOMPARE(form.DebugQuery->Sql(), marker);
+  }
+
+  void savingAUnitPageKeepsItTheUnitsPage() {
+    auto window = Connected();
+    QVERIFY(window);
+    TForm1& form = window->form;
+    QTemporaryDir folder;
+    TSqlEdit* editor = form.OpenEditor("ALICE", "GREET", 1, {});
+    window->nextFile = folder.filePath("greet.sql");
+    form.actSave->trigger();
+    QCOMPARE(window->lastPreset, QString());
+    QFile saved(window->nextFile);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(saved.readAll()), editor->toPlainText());
+    QCOMPARE(form.PageControl->tabText(0), window->nextFile);
+    QCOMPARE(editor->FileName, window->nextFile);
+    // Still the unit's page: found by its identity, compiled as the unit.
+    form.actNewScript->trigger();
+    QCOMPARE(form.FindEditor("ALICE", "GREET", 1), editor);
+    QCOMPARE(form.PageControl->currentIndex(), 0);
   }
 
   void findEditorMatchesOwnerNameAndNamespaceExactly() {
