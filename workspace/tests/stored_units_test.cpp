@@ -110,6 +110,7 @@ class StoredUnitsTest : public QObject {
     QCOMPARE(Image(alice->child(3)->child(0)), 13);
     QCOMPARE(ChildTexts(alice->child(4)), QStringList({"Invoice->PAY_CALC", "Order->ORDERS"}));
     QCOMPARE(Image(alice->child(4)->child(1)), 14);
+    QCOMPARE(form.DebugQuery->Sql(), std::string("select class_name, pkg_name FROM ALICE.zentra$class"));
 
     // Collapsing and expanding again sends nothing and changes nothing.
     const std::string marker = "select 'nothing sent since' from dual";
@@ -293,6 +294,8 @@ class StoredUnitsTest : public QObject {
     QTreeWidgetItem* oneil = Expanded(form, "O'NEIL");
     QVERIFY(oneil);
     QCOMPARE(ChildTexts(oneil->child(0)), QStringList({"IT'S"}));
+    QCOMPARE(form.DebugQuery->Sql(),
+             std::string("select class_name, pkg_name FROM \"O'NEIL\".zentra$class"));
     QVERIFY2(form.meErrors->toPlainText().startsWith("ORA-00942"),
              qPrintable(form.meErrors->toPlainText()));
     QCOMPARE(form.meErrors->toPlainText().count('\n'), 0);
