@@ -19,23 +19,6 @@
 
 std::vector<TDebugSource*> TForm1::Sources() const { return {Editors.begin(), Editors.end()}; }
 
-TSqlEdit* TForm1::FindEditor(const QString& owner, const QString& name, int32_t nameSpace) {
-  if (owner.isEmpty() && nameSpace == TSqlEdit::kNamespaceCursor) {
-    // The script itself: the page that was active when Run started it.
-    TSqlEdit* script = EditorAt(ScriptPageIndex);
-    if (script) PageControl->setCurrentIndex(ScriptPageIndex);
-    return script;
-  }
-  for (size_t i = 0; i < Editors.size(); ++i) {
-    TSqlEdit* editor = Editors[i];
-    if (editor->UnitOwner == owner && editor->UnitName == name && editor->Namespace == nameSpace) {
-      PageControl->setCurrentIndex(static_cast<int>(i));
-      return editor;
-    }
-  }
-  return nullptr;
-}
-
 TDebugSource* TForm1::FindSource(const std::string& owner, const std::string& name, int32_t nameSpace) {
   return FindEditor(QString::fromStdString(owner), QString::fromStdString(name), nameSpace);
 }

@@ -60,6 +60,7 @@ void TForm1::FormDestroy() {
   delete Debugger;
   Debugger = nullptr;
   DebugQuery = nullptr;
+  DebugSession = nullptr;
 }
 
 void TForm1::CreateSessions() {
@@ -79,6 +80,7 @@ void TForm1::CreateSessions() {
     return;
   }
   DebugQuery = Debugger->DebugQuery.get();
+  DebugSession = Debugger->DebugSession.get();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -103,6 +105,11 @@ void TForm1::CreateLayout() {
   TreeView1->setSelectionBehavior(QAbstractItemView::SelectRows);
   TreeView1->setAllColumnsShowFocus(true);
   TreeView1->setIconSize(QSize(16, 16));
+  // Every row is one line of text: the view need not measure each of the
+  // thousands of units a schema may hold.
+  TreeView1->setUniformRowHeights(true);
+  connect(TreeView1, &QTreeWidget::itemExpanded, this, &TForm1::TreeView1Expanding);
+  connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { TreeView1DblClick(); });
 
   PageControl = new QTabWidget;
   PageControl->setObjectName(QStringLiteral("PageControl"));

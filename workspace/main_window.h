@@ -9,9 +9,11 @@
 // destruction), main_window_actions.cpp (actions, menus, tool bar),
 // main_window_status.cpp (status bar, Errors list, timer), file_commands.cpp
 // (New, Open, Save, Close Editor, Exit, close check), editor_pages.cpp (the
-// editor list), session_commands.cpp (Connect, Disconnect, the schema list)
-// and debug_commands.cpp (Run, the steps, Abort, breakpoints, watches). The
-// debugging itself is TDebugger's (debugger/), which has no widgets.
+// editor list and loading stored source), schema_browser.cpp (the schema
+// tree), compile.cpp (Compile and the Errors list), session_commands.cpp
+// (Connect, Disconnect, the schema list) and debug_commands.cpp (Run, the
+// steps, Abort, breakpoints, watches). The debugging itself is TDebugger's
+// (debugger/), which has no widgets.
 
 #include <QList>
 #include <QMainWindow>
@@ -122,11 +124,18 @@ class TForm1 : public QMainWindow, public TDebugWorkspace {
   // The debugger's debug query, which carries them (none until the client
   // library is loaded).
   TOracleQuery* DebugQuery = nullptr;
+  TOracleSession* DebugSession = nullptr;
   void FillUserList();
 
   // ---- Editors ----
   TSqlEdit* ActiveEditor() const;
   TSqlEdit* EditorAt(int index) const;
+  // The editor of a stored unit (exact, case-sensitive owner and name, and
+  // the namespace), its page made active; none when it is not open. An empty
+  // owner with namespace 0 asks for the page of the last script run.
+  TSqlEdit* FindEditor(const QString& owner, const QString& name, int32_t nameSpace);
+  // A new last page, made active, captioned `caption` or else owner.name;
+  // given a unit name, the editor holds the unit's stored source.
   TSqlEdit* OpenEditor(const QString& owner, const QString& name, int32_t nameSpace,
                        const QString& caption);
   void RemoveEditor(TSqlEdit* editor);
@@ -161,14 +170,15 @@ class TForm1 : public QMainWindow, public TDebugWorkspace {
   void Timer1Timer();
   void FormCloseQuery();
   void ShowCaretPosition(TSqlEdit* editor);
+  void TreeView1Expanding(QTreeWidgetItem* node);
+  void TreeView1DblClick();
+  void actOpenTabExecute();
+  void actCompileExecute();
 
   // What the debugger asks of the open editors.
   std::vector<TDebugSource*> Sources() const override;
   TDebugSource* FindSource(const std::string& owner, const std::string& name, int32_t nameSpace) override;
   TDebugSource* OpenSource(const std::string& owner, const std::string& name, int32_t nameSpace) override;
-  // The open editor of that unit, its page brought to the front; for an
-  // empty owner and namespace 0, the script editor that Run started.
-  TSqlEdit* FindEditor(const QString& owner, const QString& name, int32_t nameSpace);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -189,6 +199,7 @@ class TForm1 : public QMainWindow, public TDebugWorkspace {
   // keyboard focus on the editor.
   void ShowStop(TDebugSource* source);
   void FillVars(TSqlEdit* editor);
+  QTreeWidgetItem* NewTreeNode(const QString& text, int image) const;
 
   bool sessionCommandRunning_ = false;  // Connect or Disconnect is in progress
   bool shuttingDown_ = false;

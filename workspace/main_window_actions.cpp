@@ -75,6 +75,8 @@ void TForm1::CreateActions() {
   connect(actToggleBreakpoint, &QAction::triggered, this, &TForm1::actToggleBreakpointExecute);
   connect(actAddVar, &QAction::triggered, this, &TForm1::btAddVarClick);
   connect(actDelVar, &QAction::triggered, this, &TForm1::btDelVarClick);
+  connect(actOpenTab, &QAction::triggered, this, &TForm1::actOpenTabExecute);
+  connect(actCompile, &QAction::triggered, this, &TForm1::actCompileExecute);
 
   Exit1 = new QAction(QStringLiteral("Exit"), this);
   Exit1->setObjectName(QStringLiteral("Exit1"));
