@@ -83,10 +83,14 @@ int TDebugSource::AddWatch(const std::string& name) { return Watches.Add(name); 
 void TDebugSource::DeleteWatch(int index) { Watches.Delete(index); }
 
 void TDebugSource::RefreshWatches() {
+  WatchRows.clear();
   if (!Debugger) return;
-  // The count is taken anew at every step.
+  // The count is taken anew at every step. A row shows the name as the
+  // watch had it and the value now stored under it; storing rewrites the
+  // first entry of that name, so a later watch of another case renames it.
   for (int i = 0; i < Watches.Count(); ++i) {
     const std::string name = Watches.Name(i);
     Watches.SetValue(name, Debugger->GetWatchValue(name));
+    WatchRows.push_back({name, Watches.Value(name)});
   }
 }

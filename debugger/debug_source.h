@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "debugger/watch_list.h"
 
@@ -68,6 +69,12 @@ class TDebugSource {
   // ---- Watches ----
   int AddWatch(const std::string& name);
   void DeleteWatch(int index);
-  // Fetches the value of every watch in the frame where execution stands.
+  // Fetches the value of every watch in the frame where execution stands
+  // and records the rows to show, each as it was when fetched.
   void RefreshWatches();
+  struct WatchRow {
+    std::string name;
+    std::string value;
+  };
+  std::vector<WatchRow> WatchRows;
 };

@@ -37,11 +37,10 @@ void TForm1::ShowStop(TDebugSource* source) {
 void TForm1::FillVars(TSqlEdit* editor) {
   vars->clear();
   if (!editor) return;
-  for (int i = 0; i < editor->Watches.Count(); ++i) {
-    const std::string name = editor->Watches.Name(i);
+  for (const TDebugSource::WatchRow& watch : editor->WatchRows) {
     auto* row = new QTreeWidgetItem(vars);
-    row->setText(0, QString::fromStdString(name));
-    row->setText(1, QString::fromStdString(editor->Watches.Value(name)));
+    row->setText(0, QString::fromStdString(watch.name));
+    row->setText(1, QString::fromStdString(watch.value));
   }
 }
 
@@ -50,9 +49,17 @@ void TForm1::RefreshWatches(TSqlEdit* editor) {
     vars->clear();
     return;
   }
-  // While the program runs, the debug session is busy: the list shows the
-  // values of the last stop until the next one.
-  if (Debugger && !Debugger->ContinueInFlight()) editor->RefreshWatches();
+  if (Debugger && !Debugger->ContinueInFlight()) {
+    editor->RefreshWatches();
+  } else {
+    // While the program runs the debug session is busy: the rows show the
+    // watches with the values of the last stop until the next one.
+    editor->WatchRows.clear();
+    for (int i = 0; i < editor->Watches.Count(); ++i) {
+      const std::string name = editor->Watches.Name(i);
+      editor->WatchRows.push_back({name, editor->Watches.Value(name)});
+    }
+  }
   FillVars(editor);
 }
 

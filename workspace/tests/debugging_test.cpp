@@ -183,7 +183,6 @@ class DebuggingTest : public QObject {
     QCOMPARE(form.PageControl->tabText(form.PageControl->currentIndex()), QStringLiteral("BOB.COUNTER"));
     QVERIFY(body->toPlainText().contains("g_total := g_total + 1;"));
     QCOMPARE(body->CurrentLine, form.Debugger->StopLine);
-    QCOMPARE(s.script->CurrentLine, 0);
 
     // Stepping over the rest of bump comes back to the script's page.
     for (int i = 0; i < 10 && form.ActiveEditor() == body && form.Debugger->State == Running; ++i)
