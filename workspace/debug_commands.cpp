@@ -31,6 +31,9 @@ void TForm1::ShowStop(TDebugSource* source) {
   auto* editor = dynamic_cast<TSqlEdit*>(source);
   if (!editor) return;
   FillVars(editor);
+  // At a stop the user looks for the values: the Variables page comes to
+  // the front when the stopped editor watches any.
+  if (editor->Watches.Count() > 0) PageControl1->setCurrentWidget(TabSheet2);
   editor->setFocus();
 }
 

@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
   for (const char* name : {"employee", "monthly", "total", "bonus", "note", "paid", "nope"}) body->AddWatch(name);
   form.PageControl->setCurrentIndex(0);
   form.actRun->trigger();
-  form.actStepOver->trigger();  // onto the breakpoint line after it: purple
+  form.actStepOver->trigger();
+  form.actStepOver->trigger();  // onto the second breakpoint: purple
   form.activateWindow();
   QTest::qWait(300);
   const QString file = QDir(QString::fromLocal8Bit(argv[1])).filePath("stop_in_package_body.png");
