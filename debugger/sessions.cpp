@@ -38,10 +38,12 @@ void TForm1::RunTargetSql(const std::string& sql) {
   if (!TargetQuery->Execute()) AddErrorLine(TargetSession->LastError());
 }
 
-void TForm1::RunDebugSql(const std::string& sql) {
+bool TForm1::RunDebugSql(const std::string& sql) {
   DebugQuery->DeleteVariables();
   DebugQuery->SetSql(sql);
-  if (!DebugQuery->Execute()) AddErrorLine(DebugSession->LastError());
+  if (DebugQuery->Execute()) return true;
+  AddErrorLine(DebugSession->LastError());
+  return false;
 }
 
 void TForm1::PrepareDebugBlock(const std::string& block,

@@ -131,7 +131,8 @@ class TForm1 : public QMainWindow {
 
   // ---- Run operations: every statement of the system goes through these ----
   void RunTargetSql(const std::string& sql);
-  void RunDebugSql(const std::string& sql);
+  // True when the statement succeeded; a failure has added its line.
+  bool RunDebugSql(const std::string& sql);
   std::string RunDebugSqlForResult(const std::string& sql);
   // Readies DebugQuery for a fixed block with bind variables: only when it
   // does not already hold exactly that text are its variables deleted, the
