@@ -18,7 +18,12 @@ void TForm1::actCompileExecute() {
   const std::string ownerText = SqlLiteralText(editor->UnitOwner);
   const std::string nameText = SqlLiteralText(editor->UnitName);
   const std::string types = editor->ObjectTypeList().toStdString();
-  RunDebugSql("CREATE OR REPLACE " + editor->toPlainText().toStdString());
+  if (!RunDebugSql("CREATE OR REPLACE " + editor->toPlainText().toStdString())) {
+    // The text was not accepted, so nothing of it was compiled: whatever the
+    // stored unit's state, the reason is the outcome.
+    editor->setFocus();
+    return;
+  }
   // The leading word names the kind: PACKAGE for a body too, which
   // recompiles the package as a whole.
   RunDebugSql("alter " + editor->LeadingWord().toStdString() + " " +
@@ -36,8 +41,12 @@ void TForm1::actCompileExecute() {
 
   // Only the outcome stays: the lines failed statements added above go.
   std::string errors;
-  RunDebugSql("select line, position, text from all_errors where owner='" + ownerText +
-              "' and name='" + nameText + "' and type in " + types + " order by sequence");
+  if (!RunDebugSql("select line, position, text from all_errors where owner='" + ownerText +
+                   "' and name='" + nameText + "' and type in " + types + " order by sequence")) {
+    // Without the error rows the failures are all there is to show.
+    editor->setFocus();
+    return;
+  }
   for (bool first = true; !DebugQuery->Eof() && !DebugQuery->FetchFailed(); first = false) {
     if (first) {
       const int32_t line = DebugQuery->GetInteger(0);

@@ -173,6 +173,26 @@ class CompileTest : public QObject {
     QTRY_VERIFY(editor->hasFocus());
   }
 
+  // A text the server rejects outright compiles nothing, so the stored
+  // unit's state is no answer: the rejection is.
+  void rejectedTextIsReportedNotTheStoredUnitsState() {
+    auto window = Connected();
+    QVERIFY(window);
+    TForm1& form = window->form;
+    TSqlEdit* editor = form.OpenEditor("ALICE", "PAY_CALC", 2, {});
+    editor->setPlainText("this is not a unit");
+    form.actCompile->trigger();
+    const QString errors = form.meErrors->toPlainText();
+    QVERIFY2(errors.startsWith("ORA-") && errors.count('\n') == 0, qPrintable(errors));
+    QTRY_VERIFY(editor->hasFocus());
+
+    TestWindow offline;
+    offline.form.OpenEditor("ALICE", "PAY_CALC", 2, {})->setPlainText("package body x as end;");
+    offline.form.actCompile->trigger();
+    QVERIFY2(offline.form.meErrors->toPlainText().startsWith("ORA-03114"),
+             qPrintable(offline.form.meErrors->toPlainText()));
+  }
+
   void scriptPageOrNoPageLeavesTheListAlone() {
     auto window = Connected();
     QVERIFY(window);
