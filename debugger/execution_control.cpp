@@ -87,6 +87,7 @@ void TDebugger::ContinueTarget(int32_t breakFlags) {
 
 bool TDebugger::IsTargetRunning() {
   if (State != Running) return false;
+  if (continueInFlight_) return true;  // the program runs on to its next stop
   if (RunDebugSqlForResult(debug_blocks::kTargetRunning) == "Y") return true;
   LeaveRunning();
   return false;

@@ -11,7 +11,7 @@
 
 void TForm1::actCompileExecute() {
   TSqlEdit* editor = ActiveEditor();
-  if (!editor || editor->UnitName.isEmpty() || !DebugQuery) return;
+  if (!editor || editor->UnitName.isEmpty() || !DebugQuery || DebugSessionBusy()) return;
   meErrors->clear();
   PageControl1->setCurrentWidget(tsErrors);
 

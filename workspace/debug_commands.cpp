@@ -66,6 +66,12 @@ void TForm1::RefreshWatches(TSqlEdit* editor) {
   FillVars(editor);
 }
 
+bool TForm1::DebugSessionBusy() {
+  if (!Debugger || !Debugger->ContinueInFlight()) return false;
+  SetStatusText(QStringLiteral("The program is running: wait for its next stop, or abort it."));
+  return true;
+}
+
 void TForm1::btRunClick() {
   if (Debugger->State == Idle) {
     if (Debugger->ContinueInFlight()) return;

@@ -125,6 +125,10 @@ class TForm1 : public QMainWindow, public TDebugWorkspace {
   // library is loaded).
   TOracleQuery* DebugQuery = nullptr;
   TOracleSession* DebugSession = nullptr;
+  // True while the program under test runs and the debug session waits for
+  // its next stop; it then carries no other statement, and the status bar
+  // says so.
+  bool DebugSessionBusy();
   void FillUserList();
 
   // ---- Editors ----

@@ -6,6 +6,7 @@
 // 8 a schema still to load, 7 a loaded one, 10 to 13 the categories and
 // their units (a unit has its category's image), 14 classes.
 
+#include <QTimer>
 #include <QTreeWidget>
 #include <array>
 
@@ -47,6 +48,11 @@ QTreeWidgetItem* TForm1::NewTreeNode(const QString& text, int image) const {
 
 void TForm1::TreeView1Expanding(QTreeWidgetItem* node) {
   if (!node || ImageIndex(node) != kImageSchemaNotLoaded || !DebugQuery) return;
+  if (DebugSessionBusy()) {
+    // Loaded at the next expansion, once the program has stopped.
+    QTimer::singleShot(0, TreeView1, [node] { node->setExpanded(false); });
+    return;
+  }
   const QString schema = node->text(0);
   qDeleteAll(node->takeChildren());  // the placeholder
   node->setData(0, Qt::UserRole, kImageSchemaLoaded);
@@ -98,6 +104,7 @@ void TForm1::TreeView1Expanding(QTreeWidgetItem* node) {
 }
 
 void TForm1::actOpenTabExecute() {
+  if (DebugSessionBusy()) return;
   const QList<QTreeWidgetItem*> selected = TreeView1->selectedItems();
   if (selected.isEmpty()) return;
   const QTreeWidgetItem* node = selected.first();

@@ -223,6 +223,30 @@ class DebuggingTest : public QObject {
     QTRY_COMPARE(form.Debugger->State.load(), uint8_t(Idle));
   }
 
+  void anEndlessLoopIsAbortedFromTheLiveWindow() {
+    Session s(*database_);
+    TForm1& form = s.form;
+    s.script->setPlainText("declare\n  i pls_integer := 0;\nbegin\n  loop\n    i := i + 1;\n  end loop;\nend;");
+    bool wasLive = false;
+    QTimer::singleShot(1500, &form, [&] {
+      // The window serves events while the program runs; what needs the
+      // debug session says it is busy instead of racing the continue.
+      wasLive = form.Debugger->ContinueInFlight();
+      form.TreeView1->topLevelItem(0)->setExpanded(true);
+      QVERIFY(form.StatusPanels[2]->text().startsWith("The program is running"));
+      form.actAbort->trigger();
+    });
+    form.actRun->trigger();
+    QVERIFY(wasLive);
+    QCOMPARE(s.Status(), QStringLiteral("Not running"));
+    QTRY_COMPARE(form.Debugger->State.load(), uint8_t(Idle));
+    QTRY_VERIFY(!form.Debugger->TargetExecuting());
+    // The schema loads once nothing runs.
+    QTRY_VERIFY(!form.TreeView1->topLevelItem(0)->isExpanded());
+    form.TreeView1->topLevelItem(0)->setExpanded(true);
+    QVERIFY(form.TreeView1->topLevelItem(0)->childCount() > 1);
+  }
+
   void watchCommandsWithoutARun() {
     Session s(*database_);
     TForm1& form = s.form;
