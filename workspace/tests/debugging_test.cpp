@@ -146,6 +146,19 @@ class DebuggingTest : public QObject {
     QCOMPARE(LineColour(*body, kStepLine), kRed);
     QCOMPARE(LineColour(*body, kPlusOneLine), kGrey);
 
+    // A toggle on the execution line during the run goes to the server at
+    // once: purple with a number from the server, grey again when cleared.
+    s.Toggle(kPlusOneLine);
+    QVERIFY(body->BreakpointAt(kPlusOneLine) > 0);
+    QCOMPARE(LineColour(*body, kPlusOneLine), kPurple);
+    form.mnShowBreakpointsClick();
+    const int listed = form.meBreakpoints->toPlainText().split('\n', Qt::SkipEmptyParts).size();
+    s.Toggle(kPlusOneLine);
+    QCOMPARE(body->BreakpointAt(kPlusOneLine), 0);
+    QCOMPARE(LineColour(*body, kPlusOneLine), kGrey);
+    form.mnShowBreakpointsClick();
+    QCOMPARE(form.meBreakpoints->toPlainText().split('\n', Qt::SkipEmptyParts).size(), listed - 1);
+
     // Run goes on to the breakpoint in the second call.
     form.actRun->trigger();
     QCOMPARE(body->CurrentLine, kStepLine);
