@@ -33,7 +33,9 @@ TDebugger::LiveCall TDebugger::ExecuteDebugQueryLive() {
     if (!call.ok) call.error = DebugSession->LastError();
     continueCallRunning_ = false;
     returned.set_value();
-    QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    // A posted Quit event ends the loop; the event queue's own lock hands
+    // the call's results over to the waiting thread.
+    QCoreApplication::postEvent(&loop, new QEvent(QEvent::Quit));
   });
   loop.exec();
   // The loop also ends when the application quits; then the call is waited
