@@ -3,9 +3,9 @@
 #include <QMetaObject>
 #include <exception>
 
-#include "workspace/main_window.h"
+#include "debugger/debugger.h"
 
-TDebugThread::TDebugThread(TForm1* form) : form_(form) {}
+TDebugThread::TDebugThread(TDebugger* debugger) : debugger_(debugger) {}
 
 void TDebugThread::run() {
   Execute();
@@ -17,20 +17,20 @@ void TDebugThread::WaitUntilEnded() const {
 }
 
 void TDebugThread::Execute() {
-  while (form_->State != Stopping) {
+  while (debugger_->State != Stopping) {
     WaitWhile(Idle);
-    uint8_t seen = form_->State;
+    uint8_t seen = debugger_->State;
     if (seen == Stopping) break;
     if (seen == Disconnected) return;
 
     // Claim the script; a Disconnect that came in between wins.
     insideExecute_ = true;
-    if (!form_->State.compare_exchange_strong(seen, Running)) {
+    if (!debugger_->State.compare_exchange_strong(seen, Running)) {
       insideExecute_ = false;
       continue;
     }
     try {
-      if (!form_->TargetQuery->Execute()) ReportError(form_->TargetSession->LastError());
+      if (!debugger_->TargetQuery->Execute()) ReportError(debugger_->TargetSession->LastError());
     } catch (const std::exception& error) {
       ReportError(error.what());
     }
@@ -40,20 +40,20 @@ void TDebugThread::Execute() {
   }
   // What RunTargetSql does, with the error handed over: the Errors list
   // belongs to the main thread.
-  form_->TargetQuery->DeleteVariables();
-  form_->TargetQuery->SetSql("begin dbms_debug.debug_off; end;");
-  if (!form_->TargetQuery->Execute()) ReportError(form_->TargetSession->LastError());
+  debugger_->TargetQuery->DeleteVariables();
+  debugger_->TargetQuery->SetSql("begin dbms_debug.debug_off; end;");
+  if (!debugger_->TargetQuery->Execute()) ReportError(debugger_->TargetSession->LastError());
   SetStateUnlessDisconnected(Idle);
 }
 
 void TDebugThread::WaitWhile(uint8_t value) const {
-  while (form_->State == value) msleep(100);
+  while (debugger_->State == value) msleep(100);
 }
 
 bool TDebugThread::SetStateUnlessDisconnected(uint8_t value) {
-  uint8_t current = form_->State;
+  uint8_t current = debugger_->State;
   while (current != Disconnected) {
-    if (form_->State.compare_exchange_weak(current, value)) return true;
+    if (debugger_->State.compare_exchange_weak(current, value)) return true;
   }
   return false;
 }
@@ -72,6 +72,5 @@ void TDebugThread::ShowError() {
     const std::lock_guard lock(ErrorTextLock);
     text = ErrorText;
   }
-  form_->SetStatusText(text);
-  form_->AddErrorLine(text);
+  debugger_->ReportError(text);
 }

@@ -3,7 +3,7 @@
 // session. The script's execution does not return while the program under
 // test is stopped in the debugger, so it cannot run on the main thread.
 //
-// The worker and the main thread coordinate through TForm1::State alone,
+// The worker and the main thread coordinate through TDebugger::State alone,
 // polled every 100 ms on both sides. The worker writes Running (from
 // Starting), Finished (after the execution returned) and Idle (after
 // Stopping); it never overwrites Disconnected, so a Disconnect can't be undone
@@ -15,13 +15,13 @@
 #include <mutex>
 #include <string>
 
-class TForm1;
+class TDebugger;
 
 class TDebugThread : public QThread {
   Q_OBJECT
 
  public:
-  explicit TDebugThread(TForm1* form);
+  explicit TDebugThread(TDebugger* debugger);
 
   // The message being handed to the main thread; written by the worker and
   // read by ShowError while the worker waits for it. The lock makes that
@@ -49,7 +49,7 @@ class TDebugThread : public QThread {
   // Writes the value unless the state is Disconnected; returns whether it did.
   bool SetStateUnlessDisconnected(uint8_t value);
 
-  TForm1* const form_;
+  TDebugger* const debugger_;
   std::atomic<bool> insideExecute_{false};
   std::atomic<bool> ended_{false};
 };

@@ -1,15 +1,26 @@
 #include "editor/sql_edit.h"
 
-#include <QTextBlock>
-#include <QTextCursor>
+#include <optional>
+
+#include "editor/line_operations.h"
+
+namespace lo = line_operations;
+
+namespace {
+
+const QColor kBreakpointAndCurrent(200, 20, 170);
+const QColor kCurrent(150, 150, 150);
+const QColor kBreakpoint(255, 0, 0);
+
+}  // namespace
 
 TSqlEdit::TSqlEdit(QWidget* page, const QString& unitOwner, const QString& unitName,
                    int32_t nameSpace, const QString& fileName)
-    : QPlainTextEdit(page),
-      UnitOwner(unitOwner),
-      UnitName(unitName),
-      Namespace(nameSpace),
-      FileName(fileName) {}
+    : QPlainTextEdit(page), TDebugSource(unitOwner, unitName, nameSpace), FileName(fileName) {}
+
+std::string TSqlEdit::SourceText() const { return toPlainText().toStdString(); }
+
+
 
 TSqlEdit::~TSqlEdit() {
   if (OnDestroying) OnDestroying(this);
@@ -36,35 +47,38 @@ QString TSqlEdit::LeadingWord() const {
   return space < 0 ? QString() : text.left(space);
 }
 
+bool TSqlEdit::HasBreakpoint(int32_t line) const {
+  const auto found = Breakpoints.find(line);
+  return found != Breakpoints.end() && found->second != 0;
+}
+
 void TSqlEdit::PaintLine(int32_t line, bool isCurrent) {
   if (line < 1) return;
-  const QTextBlock block = document()->findBlockByNumber(line - 1);
-  if (!block.isValid()) return;
-  const auto found = Breakpoints.find(line);
-  const bool hasBreakpoint = found != Breakpoints.end() && found->second != 0;
+  QTextDocument& text = *document();
+  const int start = lo::LineIndex(text, line - 1);
+  if (start < 0) return;
+  // The whole line with its line break; the last line runs to the end.
+  const int end = lo::LineIndex(text, line);
 
-  // The whole line, as the character formats carry the colour.
-  QTextCursor cursor(block);
-  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-  if (isCurrent || hasBreakpoint) {
-    QTextCharFormat format;
-    format.setBackground(isCurrent && hasBreakpoint ? QColor(200, 20, 170)
-                         : isCurrent                ? QColor(150, 150, 150)
-                                                    : QColor(255, 0, 0));
-    cursor.mergeCharFormat(format);
-  } else {
-    // Drops only the background, keeping every other attribute.
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-      const QTextFragment fragment = it.fragment();
-      QTextCursor piece(document());
-      piece.setPosition(fragment.position());
-      piece.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-      QTextCharFormat plain = fragment.charFormat();
-      plain.clearBackground();
-      piece.setCharFormat(plain);
-    }
-  }
-  if (isCurrent) setTextCursor(QTextCursor(block));
+  const bool breakpoint = HasBreakpoint(line);
+  std::optional<QColor> colour;
+  if (isCurrent && breakpoint)
+    colour = kBreakpointAndCurrent;
+  else if (isCurrent)
+    colour = kCurrent;
+  else if (breakpoint)
+    colour = kBreakpoint;
+  // The format is set on the document directly, so the user's selection is
+  // never touched, except for the caret going to the execution line.
+  lo::SetBackground(text, start, end, colour);
+  if (isCurrent) lo::SetSelStart(*this, start);
+}
+
+void TSqlEdit::SetCurrentLine(int32_t line) {
+  PaintLine(CurrentLine, false);
+  CurrentLine = line;
+  PaintLine(line, true);
+  ScrollToLine(line);
 }
 
 void TSqlEdit::ClearCurrentLine() {
@@ -72,3 +86,14 @@ void TSqlEdit::ClearCurrentLine() {
   PaintLine(CurrentLine, false);
   CurrentLine = 0;
 }
+
+void TSqlEdit::ScrollToLine(int32_t line) { lo::ScrollToLine(*this, line); }
+
+void TSqlEdit::SelectFromColumn(int32_t line, int32_t column) {
+  const int start = lo::LineIndex(*document(), line - 1);
+  const int next = lo::LineIndex(*document(), line);
+  lo::SetSelStart(*this, start + column - 1);
+  const int selected = lo::SelStart(*this);
+  lo::SetSelLength(*this, next - selected);
+}
+

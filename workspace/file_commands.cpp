@@ -55,6 +55,7 @@ void TForm1::actCloseTabExecute() {
 void TForm1::Exit1Click() { close(); }
 
 void TForm1::FormCloseQuery() {
-  if (State == Running) actAbort->trigger();
-  if (State == Idle) actDisconnect->trigger();
+  if (!Debugger) return;
+  if (Debugger->State == Running) actAbort->trigger();
+  if (Debugger->State == Idle) actDisconnect->trigger();
 }

@@ -1,6 +1,7 @@
 #include "workspace/main_window.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -9,9 +10,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "debugger/debug_thread.h"
 #include "editor/sql_edit.h"
 #include "logon/logon_form.h"
+#include "workspace/enter_value_form.h"
 #include "velloro_version.h"
 #include "workspace/file_dialogs.h"
 #include "workspace/image_list.h"
@@ -24,6 +25,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   CreateToolBar();
   CreateStatusBar();
   OraLogonForm = new TOraLogonForm(this);
+  EnterValueForm = new TEnterValueForm(this);
+  AskValue = [this](const QString& caption, const QString& label, QString& value) {
+    return EnterValueForm->AskValue(caption, label, value);
+  };
   OpenDialog1 = [this](const QString& preset) { return RunOpenDialog(this, preset); };
   SaveDialog1 = [this](const QString& preset) { return RunSaveDialog(this, preset); };
   ErrorBox = [this](const QString& message) { ShowErrorMessageBox(this, message); };
@@ -50,11 +55,38 @@ void TForm1::FormCreate() {
 void TForm1::FormDestroy() {
   shuttingDown_ = true;
   Timer1->stop();
-  EndDebugThread();
-  TargetSession.reset();
-  TargetQuery.reset();
-  DebugSession.reset();
-  DebugQuery.reset();
+  // The worker ends, and the sessions go, before the editors do.
+  for (TSqlEdit* editor : Editors) editor->Debugger = nullptr;
+  delete Debugger;
+  Debugger = nullptr;
+  DebugQuery = nullptr;
+  DebugSession = nullptr;
+}
+
+void TForm1::CreateSessions() {
+  Debugger = new TDebugger(this);
+  Debugger->Workspace = this;
+  connect(Debugger, &TDebugger::ErrorLine, this,
+          [this](const QString& text) { AddErrorLine(text.toStdString()); });
+  connect(Debugger, &TDebugger::StatusText, this, [this](const QString& text) { SetStatusText(text); });
+  connect(Debugger, &TDebugger::Stopped, this, &TForm1::ShowStop);
+  std::string error;
+  if (!Debugger->CreateSessions(error)) {
+    // The window stays usable for scripts; Connect explains why it can't.
+    IoaLoadError = QString::fromStdString(error);
+    QTimer::singleShot(0, this, [this] {
+      ErrorBox(QStringLiteral("The database client library could not be loaded:\n%1").arg(IoaLoadError));
+    });
+    return;
+  }
+  DebugQuery = Debugger->DebugQuery.get();
+  DebugSession = Debugger->DebugSession.get();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == vars && event->type() == QEvent::KeyPress && varsKeyDown(static_cast<QKeyEvent*>(event)))
+    return true;
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -73,13 +105,20 @@ void TForm1::CreateLayout() {
   TreeView1->setSelectionBehavior(QAbstractItemView::SelectRows);
   TreeView1->setAllColumnsShowFocus(true);
   TreeView1->setIconSize(QSize(16, 16));
+  // Every row is one line of text: the view need not measure each of the
+  // thousands of units a schema may hold.
+  TreeView1->setUniformRowHeights(true);
+  connect(TreeView1, &QTreeWidget::itemExpanded, this, &TForm1::TreeView1Expanding);
+  connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { TreeView1DblClick(); });
 
   PageControl = new QTabWidget;
   PageControl->setObjectName(QStringLiteral("PageControl"));
   PageControl->setUsesScrollButtons(true);
   PageControl->setDocumentMode(true);
-  connect(PageControl, &QTabWidget::currentChanged, this,
-          [this](int) { ShowCaretPosition(ActiveEditor()); });
+  connect(PageControl, &QTabWidget::currentChanged, this, [this](int) {
+    ShowCaretPosition(ActiveEditor());
+    PageControlChange();
+  });
 
   Splitter2 = new QSplitter(Qt::Horizontal);
   Splitter2->setHandleWidth(3);
@@ -114,6 +153,7 @@ void TForm1::CreateBottomPages() {
   vars->setEditTriggers(QAbstractItemView::NoEditTriggers);
   vars->setSelectionBehavior(QAbstractItemView::SelectRows);
   vars->header()->setStretchLastSection(true);
+  vars->installEventFilter(this);
   auto* varsLayout = new QVBoxLayout(TabSheet2);
   varsLayout->setContentsMargins(0, 0, 0, 0);
   varsLayout->addWidget(vars);

@@ -9,9 +9,11 @@
 // destruction), main_window_actions.cpp (actions, menus, tool bar),
 // main_window_status.cpp (status bar, Errors list, timer), file_commands.cpp
 // (New, Open, Save, Close Editor, Exit, close check), editor_pages.cpp (the
-// editor list), and in debugger/: sessions.cpp (run operations, waits, attach),
-// connect.cpp (Connect, Disconnect, the schema list), worker_control.cpp
-// (starting and ending the worker).
+// editor list and loading stored source), schema_browser.cpp (the schema
+// tree), compile.cpp (Compile and the Errors list), session_commands.cpp
+// (Connect, Disconnect, the schema list) and debug_commands.cpp (Run, the
+// steps, Abort, breakpoints, watches). The debugging itself is TDebugger's
+// (debugger/), which has no widgets.
 
 #include <QList>
 #include <QMainWindow>
@@ -23,7 +25,7 @@
 #include <vector>
 
 #include "db/ioa.h"
-#include "debugger/debug_state.h"
+#include "debugger/debugger.h"
 
 class QAction;
 class QLabel;
@@ -38,13 +40,14 @@ class QTimer;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TDebugThread;
 class TOraLogonForm;
+class TEnterValueForm;
+class QKeyEvent;
 class TSqlEdit;
 
 using TSqlEditList = std::vector<TSqlEdit*>;
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public TDebugWorkspace {
   Q_OBJECT
 
  public:
@@ -100,16 +103,10 @@ class TForm1 : public QMainWindow {
   // Shows an error message box; tests replace it to read the message.
   std::function<void(const QString& message)> ErrorBox;
 
-  // ---- Debug sessions (owned for the window's whole life) ----
-  std::unique_ptr<TOracleSession> TargetSession;
-  std::unique_ptr<TOracleQuery> TargetQuery;
-  std::unique_ptr<TOracleSession> DebugSession;
-  std::unique_ptr<TOracleQuery> DebugQuery;
-  std::string DebugSessionId;
-  // Whether the debug session is attached to the target session's run.
-  bool DebugSessionAttached = false;
-  TDebugThread* DebugThread = nullptr;  // owned; ended before the sessions go
-  TDebugStateByte State{Disconnected};
+  // ---- The debugger: sessions, state, worker, execution control ----
+  // A component of its own, without widgets; the window drives it and shows
+  // what it reports. Owned, as a child object.
+  TDebugger* Debugger = nullptr;
   // Why the client library could not be loaded; empty when it was.
   QString IoaLoadError;
 
@@ -117,37 +114,32 @@ class TForm1 : public QMainWindow {
   TSqlEditList Editors;
   int ScriptPageIndex = -1;
 
-  // ---- Stop location, filled by every continue ----
-  std::string StopOwner;
-  std::string StopProgram;
-  int32_t StopNamespace = 0;
-  int32_t StopLine = 0;
-
   // ---- Status bar and Errors list ----
   void SetStatusText(const QString& text);
   void SetStatusText(const std::string& text) { SetStatusText(QString::fromStdString(text)); }
   void AddErrorLine(const std::string& text);
 
-  // ---- Run operations: every statement of the system goes through these ----
-  void RunTargetSql(const std::string& sql);
-  void RunDebugSql(const std::string& sql);
-  std::string RunDebugSqlForResult(const std::string& sql);
-  // Readies DebugQuery for a fixed block with bind variables: only when it
-  // does not already hold exactly that text are its variables deleted, the
-  // text set and the variables declared in the given order.
-  struct BindDeclaration {
-    const char* name;
-    int type;
-  };
-  void PrepareDebugBlock(const std::string& block, std::initializer_list<BindDeclaration> variables);
-  void WaitWhileState(uint8_t value, const QString& text);
-  void AttachTarget(const std::string& script);
-  void ContinueTarget(int32_t breakFlags);
+  // ---- Statements of the window's own, on the debug session ----
+  bool RunDebugSql(const std::string& sql) { return Debugger->RunDebugSql(sql); }
+  // The debugger's debug query, which carries them (none until the client
+  // library is loaded).
+  TOracleQuery* DebugQuery = nullptr;
+  TOracleSession* DebugSession = nullptr;
+  // True while the program under test runs and the debug session waits for
+  // its next stop; it then carries no other statement, and the status bar
+  // says so.
+  bool DebugSessionBusy();
   void FillUserList();
 
   // ---- Editors ----
   TSqlEdit* ActiveEditor() const;
   TSqlEdit* EditorAt(int index) const;
+  // The editor of a stored unit (exact, case-sensitive owner and name, and
+  // the namespace), its page made active; none when it is not open. An empty
+  // owner with namespace 0 asks for the page of the last script run.
+  TSqlEdit* FindEditor(const QString& owner, const QString& name, int32_t nameSpace);
+  // A new last page, made active, captioned `caption` or else owner.name;
+  // given a unit name, the editor holds the unit's stored source.
   TSqlEdit* OpenEditor(const QString& owner, const QString& name, int32_t nameSpace,
                        const QString& caption);
   void RemoveEditor(TSqlEdit* editor);
@@ -155,6 +147,25 @@ class TForm1 : public QMainWindow {
   // ---- Handlers ----
   void btConnectClick();
   void btDisconnectClick();
+  void btRunClick();
+  void btStepOverClick();
+  void btStepInClick();
+  void actAbortExecute();
+  void actToggleBreakpointExecute();
+  void mnShowBreakpointsClick();
+  void btAddVarClick();
+  void btDelVarClick();
+  // Ctrl+C in the Variables list; true when the key was taken.
+  bool varsKeyDown(QKeyEvent* event);
+  void PageControlChange();
+  // Fetches the editor's watch values (not while the program runs) and
+  // shows them in the Variables list.
+  void RefreshWatches(TSqlEdit* editor);
+
+  // The value prompt behind Add Var; tests replace it to play the user's
+  // part. By default it is EnterValueForm's AskValue.
+  std::function<bool(const QString& caption, const QString& label, QString& value)> AskValue;
+  TEnterValueForm* EnterValueForm = nullptr;
   void actNewScriptExecute();
   void actOpenExecute();
   void actSaveExecute();
@@ -163,13 +174,19 @@ class TForm1 : public QMainWindow {
   void Timer1Timer();
   void FormCloseQuery();
   void ShowCaretPosition(TSqlEdit* editor);
+  void TreeView1Expanding(QTreeWidgetItem* node);
+  void TreeView1DblClick();
+  void actOpenTabExecute();
+  void actCompileExecute();
 
-  // Ends the worker of the last connect, if any: a script it is still
-  // executing is aborted first; hand-overs it makes meanwhile are served.
-  void EndDebugThread();
+  // What the debugger asks of the open editors.
+  std::vector<TDebugSource*> Sources() const override;
+  TDebugSource* FindSource(const std::string& owner, const std::string& name, int32_t nameSpace) override;
+  TDebugSource* OpenSource(const std::string& owner, const std::string& name, int32_t nameSpace) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FormCreate();
@@ -182,12 +199,11 @@ class TForm1 : public QMainWindow {
   void CreateToolBar();
   void CreateSessions();
   void ShowFileError(const QString& fileName, const QString& reason);
-  void StartDebugThread();
-  // Waits, serving the event loop, until the worker has left the script's
-  // execution; aborts a script that the debug session is attached to first.
-  void StopTargetExecution(uint8_t stateBefore);
-  // Runs the event loop for about the given time.
-  static void PumpEvents(int milliseconds);
+  // After a stop: the stopped editor's watches in the Variables list, the
+  // keyboard focus on the editor.
+  void ShowStop(TDebugSource* source);
+  void FillVars(TSqlEdit* editor);
+  QTreeWidgetItem* NewTreeNode(const QString& text, int image) const;
 
   bool sessionCommandRunning_ = false;  // Connect or Disconnect is in progress
   bool shuttingDown_ = false;

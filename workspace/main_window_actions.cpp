@@ -68,12 +68,22 @@ void TForm1::CreateActions() {
   connect(actConnect, &QAction::triggered, this, &TForm1::btConnectClick);
   connect(actDisconnect, &QAction::triggered, this, &TForm1::btDisconnectClick);
   connect(actCloseTab, &QAction::triggered, this, &TForm1::actCloseTabExecute);
+  connect(actRun, &QAction::triggered, this, &TForm1::btRunClick);
+  connect(actStepOver, &QAction::triggered, this, &TForm1::btStepOverClick);
+  connect(actStepIn, &QAction::triggered, this, &TForm1::btStepInClick);
+  connect(actAbort, &QAction::triggered, this, &TForm1::actAbortExecute);
+  connect(actToggleBreakpoint, &QAction::triggered, this, &TForm1::actToggleBreakpointExecute);
+  connect(actAddVar, &QAction::triggered, this, &TForm1::btAddVarClick);
+  connect(actDelVar, &QAction::triggered, this, &TForm1::btDelVarClick);
+  connect(actOpenTab, &QAction::triggered, this, &TForm1::actOpenTabExecute);
+  connect(actCompile, &QAction::triggered, this, &TForm1::actCompileExecute);
 
   Exit1 = new QAction(QStringLiteral("Exit"), this);
   Exit1->setObjectName(QStringLiteral("Exit1"));
   connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
   mnShowBreakpoints = new QAction(QStringLiteral("Show breakpoints"), this);
   mnShowBreakpoints->setObjectName(QStringLiteral("mnShowBreakpoints"));
+  connect(mnShowBreakpoints, &QAction::triggered, this, &TForm1::mnShowBreakpointsClick);
 }
 
 void TForm1::CreateMenus() {

@@ -7,7 +7,6 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 
-#include "debugger/debug_thread.h"
 #include "editor/sql_edit.h"
 #include "workspace/main_window.h"
 
@@ -40,7 +39,8 @@ void TForm1::AddErrorLine(const std::string& text) {
 }
 
 void TForm1::Timer1Timer() {
-  switch (State.load()) {
+  if (!Debugger) return;
+  switch (Debugger->State.load()) {
     case Disconnected:
       actConnect->setEnabled(true);
       actDisconnect->setEnabled(false);
@@ -64,12 +64,9 @@ void TForm1::Timer1Timer() {
       actStepIn->setEnabled(true);
       break;
     case Finished:
-      // The worker's execution has returned: detach and get ready for the
-      // next run.
-      State = Idle;
-      RunDebugSql("begin dbms_debug.detach_session; end;");
-      DebugSessionAttached = false;
-      for (TSqlEdit* editor : Editors) editor->RunningScript = false;
+      // The worker's execution has returned: detach, withdraw the
+      // breakpoints and get ready for the next run.
+      Debugger->Tick();
       break;
     case Stopping:
       actRun->setEnabled(false);

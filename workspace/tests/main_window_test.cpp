@@ -128,14 +128,14 @@ class MainWindowTest : public QObject {
                             w.form.actStepOver, w.form.actStepIn};
       for (QAction* action : actions) action->setEnabled(before);
       w.form.actAbort->setEnabled(true);
-      w.form.State = static_cast<uint8_t>(state);
+      w.form.Debugger->State = static_cast<uint8_t>(state);
       w.form.Timer1Timer();
       for (int i = 0; i < 5; ++i) {
         const bool expected = enabled[i] == '-' ? before : enabled[i] == '1';
         QVERIFY2(actions[i]->isEnabled() == expected, qPrintable(actions[i]->objectName()));
       }
       QVERIFY(w.form.actAbort->isEnabled());
-      w.form.State = Disconnected;
+      w.form.Debugger->State = Disconnected;
     }
   }
 
@@ -257,7 +257,7 @@ class MainWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&w.form));
     w.form.Exit1->trigger();
     QVERIFY(!w.form.isVisible());
-    QCOMPARE(int(w.form.State), int(Disconnected));
+    QCOMPARE(int(w.form.Debugger->State), int(Disconnected));
   }
 };
 

@@ -1,6 +1,5 @@
-// Connect and Disconnect: the logon, the second session with the same
-// credentials, preparing the target session for debugging, the schema list
-// and the worker of this connect.
+// Connect and Disconnect: the logon, then the debugger prepares its two
+// sessions; the schema list fills the tree's first level.
 
 #include <QAction>
 #include <QLabel>
@@ -25,29 +24,22 @@ void TForm1::btConnectClick() {
   QScopedValueRollback<bool> running(sessionCommandRunning_, true);
 
   actConnect->setEnabled(false);
-  if (!TargetSession) {
+  if (!Debugger->HasSessions()) {
     ErrorBox(QStringLiteral("Cannot connect: the database client library could not be loaded:\n%1")
                  .arg(IoaLoadError));
     return;
   }
-  if (State != Disconnected) return;
-  // The worker of an earlier connect has ended (Disconnect saw to that).
-  EndDebugThread();
+  if (Debugger->State != Disconnected) return;
 
-  if (!OraLogonForm->LogOn(*TargetSession)) return;
-  DebugSession->Connect(OraLogonForm->ConnectString().toStdString());
+  if (!OraLogonForm->LogOn(*Debugger->TargetSession)) return;
+  // The debug session logs on with the same credentials; a failure shows in
+  // the errors of its later statements.
+  Debugger->DebugSession->Connect(OraLogonForm->ConnectString().toStdString());
   StatusPanels[0]->setText(OraLogonForm->UserAtDatabase());
   SetStatusText(QStringLiteral("Connected"));
-
-  RunTargetSql("alter session set plsql_debug=true");
-  RunTargetSql("select dbms_debug.set_timeout(" + edTimeout->text().toStdString() + ") from dual");
-  RunTargetSql("select dbms_debug.initialize from dual");
-  DebugSessionId = TargetQuery->GetString(0);
-  RunTargetSql("begin dbms_debug.debug_on; end;");
-  RunDebugSql("select dbms_debug.set_timeout(" + edTimeout->text().toStdString() + ") from dual");
+  Debugger->PrepareSessions(edTimeout->text().toStdString());
   FillUserList();
-  State = Idle;
-  StartDebugThread();
+  Debugger->StartWorker();
   TreeView1->setFocus();
 }
 
@@ -73,18 +65,9 @@ void TForm1::FillUserList() {
 void TForm1::btDisconnectClick() {
   if (sessionCommandRunning_) return;
   QScopedValueRollback<bool> running(sessionCommandRunning_, true);
-  if (!TargetSession) return;
-
-  // Tell the worker first, so it takes no new script, and never disconnect a
-  // session under a script it still executes.
-  const uint8_t before = State.exchange(Disconnected);
-  StopTargetExecution(before);
-
-  TargetSession->Disconnect();
-  DebugSession->Disconnect();
-  DebugSessionAttached = false;
+  if (!Debugger->HasSessions()) return;
+  Debugger->Disconnect();
   TreeView1->clear();
   StatusPanels[0]->setText(QString());
   SetStatusText(QStringLiteral("Disconnected"));
-  State = Disconnected;
 }

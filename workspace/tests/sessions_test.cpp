@@ -135,7 +135,7 @@ class SessionsTest : public QObject {
       window.form.show();
       window.form.btConnectClick();
       TForm1& form = window.form;
-      QCOMPARE(form.State.load(), uint8_t(Idle));
+      QCOMPARE(form.Debugger->State.load(), uint8_t(Idle));
       QVERIFY2(window.errorBoxes.isEmpty(), qPrintable(window.errorBoxes.join('\n')));
       const QStringList schemas = TopLevelNodes(form.TreeView1);
       QVERIFY2(schemas.contains("HR") && schemas.contains("SCOTT"), qPrintable(schemas.join(',')));
@@ -159,19 +159,19 @@ class SessionsTest : public QObject {
   void connectPreparesBothSessionsAndEndsIdle() {
     auto window = Connected();
     TForm1& form = window->form;
-    QCOMPARE(form.State.load(), uint8_t(Idle));
-    QVERIFY(form.DebugThread);
-    QVERIFY(form.DebugThread->isRunning());
+    QCOMPARE(form.Debugger->State.load(), uint8_t(Idle));
+    QVERIFY(form.Debugger->DebugThread);
+    QVERIFY(form.Debugger->DebugThread->isRunning());
     QCOMPARE(form.StatusPanels[0]->text(),
              QStringLiteral("alice@") + QString::fromStdString(database_->Path()));
     QCOMPARE(form.StatusPanels[2]->text(), QStringLiteral("Connected"));
-    QCOMPARE(QString::fromStdString(form.DebugSession->User()), QStringLiteral("ALICE"));
+    QCOMPARE(QString::fromStdString(form.Debugger->DebugSession->User()), QStringLiteral("ALICE"));
     // Where the database has DBMS_DEBUG the preparation succeeds; where it
     // lacks it, each of its four statements reports its error, in order
     // (the debug_on block's as a PL/SQL error, ORA-06550).
     const QStringList errors = Errors(form);
     if (errors.isEmpty()) {
-      QVERIFY(!form.DebugSessionId.empty());
+      QVERIFY(!form.Debugger->DebugSessionId.empty());
     } else {
       QVERIFY2(errors.size() == 4, qPrintable(errors.join("\n---\n")));
       QVERIFY2(errors[0].contains("SET_TIMEOUT"), qPrintable(errors[0]));
@@ -180,7 +180,7 @@ class SessionsTest : public QObject {
       QVERIFY2(errors[3].contains("SET_TIMEOUT"), qPrintable(errors[3]));
     }
     // The last statements of the sequence are left on the two queries.
-    QCOMPARE(form.TargetQuery->Sql(), std::string("begin dbms_debug.debug_on; end;"));
+    QCOMPARE(form.Debugger->TargetQuery->Sql(), std::string("begin dbms_debug.debug_on; end;"));
 
     // Users owning objects, and the connected user even without any.
     const QStringList schemas = TopLevelNodes(form.TreeView1);
@@ -208,7 +208,7 @@ class SessionsTest : public QObject {
     window.form.edTimeout->clear();
     QCOMPARE(window.form.edTimeout->text(), QString());
     window.form.btConnectClick();
-    QCOMPARE(window.form.State.load(), uint8_t(Idle));
+    QCOMPARE(window.form.Debugger->State.load(), uint8_t(Idle));
     // Both set_timeout statements fail; where DBMS_DEBUG is missing they
     // fail with a timeout given as well, so only their places can be checked.
     const QStringList errors = Errors(window.form);
@@ -223,12 +223,12 @@ class SessionsTest : public QObject {
     QFile::remove(history);
     Window window(database_->Path(), "alice", "wonder", 2);
     window.form.btConnectClick();
-    QCOMPARE(window.form.State.load(), uint8_t(Disconnected));
-    QVERIFY(!window.form.DebugThread);
+    QCOMPARE(window.form.Debugger->State.load(), uint8_t(Disconnected));
+    QVERIFY(!window.form.Debugger->DebugThread);
     QVERIFY(!window.form.actConnect->isEnabled());  // until the timer's next tick
     QCOMPARE(window.form.TreeView1->topLevelItemCount(), 0);
     QVERIFY(window.form.StatusPanels[0]->text().isEmpty());
-    QVERIFY(window.form.TargetSession->User().empty());
+    QVERIFY(window.form.Debugger->TargetSession->User().empty());
     QVERIFY(!QFile::exists(history));
     QTRY_VERIFY(window.form.actConnect->isEnabled());
   }
@@ -239,7 +239,7 @@ class SessionsTest : public QObject {
     QCOMPARE(wrong.logonShows, 2);
     QCOMPARE(wrong.errorBoxes.size(), 1);
     QVERIFY2(wrong.errorBoxes[0].startsWith("ORA-01017"), qPrintable(wrong.errorBoxes[0]));
-    QCOMPARE(wrong.form.State.load(), uint8_t(Disconnected));
+    QCOMPARE(wrong.form.Debugger->State.load(), uint8_t(Disconnected));
 
     Window unknown("no_such_database_here", "alice", "wonder");
     unknown.form.btConnectClick();
@@ -260,7 +260,7 @@ class SessionsTest : public QObject {
         return result;
       };
       window.form.btConnectClick();
-      QCOMPARE(window.form.State.load(), uint8_t(Idle));
+      QCOMPARE(window.form.Debugger->State.load(), uint8_t(Idle));
     }
     TConnectionHistory history;
     QString error;
@@ -285,21 +285,21 @@ class SessionsTest : public QObject {
   void disconnectInIdleEndsTheWorkerAndReconnectStartsANewOne() {
     auto window = Connected();
     TForm1& form = window->form;
-    TOracleSession* target = form.TargetSession.get();
+    TOracleSession* target = form.Debugger->TargetSession.get();
     form.btDisconnectClick();
-    QCOMPARE(form.State.load(), uint8_t(Disconnected));
-    QTRY_VERIFY(form.DebugThread->isFinished());
+    QCOMPARE(form.Debugger->State.load(), uint8_t(Disconnected));
+    QVERIFY(!form.Debugger->DebugThread);  // ended and released by Disconnect
     QCOMPARE(form.TreeView1->topLevelItemCount(), 0);
     QVERIFY(form.StatusPanels[0]->text().isEmpty());
     QCOMPARE(form.StatusPanels[2]->text(), QStringLiteral("Disconnected"));
-    QVERIFY(form.TargetSession->User().empty());
-    QVERIFY(form.DebugSession->User().empty());
+    QVERIFY(form.Debugger->TargetSession->User().empty());
+    QVERIFY(form.Debugger->DebugSession->User().empty());
 
     window->logonShows = 0;
     form.btConnectClick();
-    QCOMPARE(form.State.load(), uint8_t(Idle));
-    QCOMPARE(form.TargetSession.get(), target);
-    QVERIFY(form.DebugThread->isRunning());
+    QCOMPARE(form.Debugger->State.load(), uint8_t(Idle));
+    QCOMPARE(form.Debugger->TargetSession.get(), target);
+    QVERIFY(form.Debugger->DebugThread->isRunning());
   }
 
   void failingScriptIsReportedAndPassesThroughFinished() {
@@ -307,41 +307,41 @@ class SessionsTest : public QObject {
     TForm1& form = window->form;
     form.Timer1->stop();
     const qsizetype before = Errors(form).size();
-    form.TargetQuery->SetSql("this is not a statement");
-    form.State = Starting;
-    QTRY_COMPARE(form.State.load(), uint8_t(Finished));
+    form.Debugger->TargetQuery->SetSql("this is not a statement");
+    form.Debugger->State = Starting;
+    QTRY_COMPARE(form.Debugger->State.load(), uint8_t(Finished));
     const QStringList errors = Errors(form);
     QCOMPARE(errors.size(), before + 1);
     QVERIFY2(errors.last().startsWith("ORA-"), qPrintable(errors.last()));
     QCOMPARE(form.StatusPanels[2]->text(), errors.last());
 
     // The worker waits in Finished until Disconnect, then ends.
-    QVERIFY(form.DebugThread->isRunning());
+    QVERIFY(form.Debugger->DebugThread->isRunning());
     form.btDisconnectClick();
-    QTRY_VERIFY(form.DebugThread->isFinished());
+    QVERIFY(!form.Debugger->DebugThread);  // ended and released by Disconnect
   }
 
   void finishedRunIsDetachedByTheTimer() {
     auto window = Connected();
     TForm1& form = window->form;
-    form.TargetQuery->SetSql("begin null; end;");
-    form.State = Starting;
-    QTRY_COMPARE(form.State.load(), uint8_t(Idle));
-    QVERIFY(!form.DebugThread->InsideExecute());
-    QVERIFY(form.DebugThread->isRunning());
+    form.Debugger->TargetQuery->SetSql("begin null; end;");
+    form.Debugger->State = Starting;
+    QTRY_COMPARE(form.Debugger->State.load(), uint8_t(Idle));
+    QVERIFY(!form.Debugger->DebugThread->InsideExecute());
+    QVERIFY(form.Debugger->DebugThread->isRunning());
   }
 
   void disconnectDuringARunStopsTheScriptFirst() {
     auto window = Connected();
     TForm1& form = window->form;
-    form.TargetQuery->SetSql(kEndlessQuery);
-    form.State = Starting;
-    QTRY_VERIFY(form.DebugThread->InsideExecute());
+    form.Debugger->TargetQuery->SetSql(kEndlessQuery);
+    form.Debugger->State = Starting;
+    QTRY_VERIFY(form.Debugger->DebugThread->InsideExecute());
     form.btDisconnectClick();
-    QVERIFY(!form.DebugThread->InsideExecute());
-    QCOMPARE(form.State.load(), uint8_t(Disconnected));
-    QTRY_VERIFY(form.DebugThread->isFinished());
-    QVERIFY(form.TargetSession->User().empty());
+    QVERIFY(!form.Debugger->TargetExecuting());
+    QCOMPARE(form.Debugger->State.load(), uint8_t(Disconnected));
+    QVERIFY(!form.Debugger->DebugThread);  // ended and released by Disconnect
+    QVERIFY(form.Debugger->TargetSession->User().empty());
   }
 
   void closeCheckByState() {
@@ -350,27 +350,27 @@ class SessionsTest : public QObject {
     idle->form.show();
     idle->form.close();
     QVERIFY(!idle->form.isVisible());
-    QCOMPARE(idle->form.State.load(), uint8_t(Disconnected));
-    QVERIFY(idle->form.TargetSession->User().empty());
+    QCOMPARE(idle->form.Debugger->State.load(), uint8_t(Disconnected));
+    QVERIFY(idle->form.Debugger->TargetSession->User().empty());
 
     // Finished: neither aborts nor disconnects; destruction ends it all.
     auto finished = Connected();
     finished->form.Timer1->stop();
-    finished->form.TargetQuery->SetSql("begin null; end;");
-    finished->form.State = Starting;
-    QTRY_COMPARE(finished->form.State.load(), uint8_t(Finished));
+    finished->form.Debugger->TargetQuery->SetSql("begin null; end;");
+    finished->form.Debugger->State = Starting;
+    QTRY_COMPARE(finished->form.Debugger->State.load(), uint8_t(Finished));
     finished->form.show();
     finished->form.close();
-    QCOMPARE(finished->form.State.load(), uint8_t(Finished));
-    QVERIFY(!finished->form.TargetSession->User().empty());
+    QCOMPARE(finished->form.Debugger->State.load(), uint8_t(Finished));
+    QVERIFY(!finished->form.Debugger->TargetSession->User().empty());
     finished.reset();
 
     // A script still running when the window goes is stopped before the
     // sessions are released.
     auto running = Connected();
-    running->form.TargetQuery->SetSql(kEndlessQuery);
-    running->form.State = Starting;
-    QTRY_VERIFY(running->form.DebugThread->InsideExecute());
+    running->form.Debugger->TargetQuery->SetSql(kEndlessQuery);
+    running->form.Debugger->State = Starting;
+    QTRY_VERIFY(running->form.Debugger->DebugThread->InsideExecute());
     running->form.close();
     running.reset();
   }
@@ -380,15 +380,15 @@ class SessionsTest : public QObject {
     TForm1& form = window->form;
     const qsizetype errorsBefore = Errors(form).size();
     const std::string statement = "select count(*) from dual where :result is null";
-    form.RunDebugSqlForResult(statement);
+    form.Debugger->RunDebugSqlForResult(statement);
     // A variable declared after the preparation survives a second run of
     // the same text, which is therefore not prepared again...
     form.DebugQuery->DeclareVariable("marker", kIoaText);
     form.DebugQuery->SetVariable("marker", std::string("kept"));
-    form.RunDebugSqlForResult(statement);
+    form.Debugger->RunDebugSqlForResult(statement);
     QCOMPARE(OraValueToText(form.DebugQuery->GetVariable("marker")), std::string("kept"));
     // ...while another text starts afresh.
-    form.RunDebugSqlForResult("select count(*) from dual where :result is not null");
+    form.Debugger->RunDebugSqlForResult("select count(*) from dual where :result is not null");
     QCOMPARE(OraValueToText(form.DebugQuery->GetVariable("marker")), std::string());
     QCOMPARE(Errors(form).size(), errorsBefore);
   }
@@ -397,7 +397,7 @@ class SessionsTest : public QObject {
     auto window = Connected();
     TForm1& form = window->form;
     const qsizetype errorsBefore = Errors(form).size();
-    const std::string result = form.RunDebugSqlForResult("begin :result := 'A' || 'B'; end;");
+    const std::string result = form.Debugger->RunDebugSqlForResult("begin :result := 'A' || 'B'; end;");
     if (form.meErrors->toPlainText().contains("PL/SQL is not available"))
       QSKIP("the engine is built without PL/SQL");
     QVERIFY2(result == "AB", qPrintable(form.meErrors->toPlainText()));
