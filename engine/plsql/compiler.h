@@ -275,6 +275,7 @@ class Compiler {
   std::vector<std::unique_ptr<Label>> labels_;
   std::vector<ListContext*> lists_;
   std::vector<PendingGoto> gotos_;
+  void forgetGotosFrom(size_t count);  // drops the pending GOTOs of discarded statements
   Package* package_ = nullptr;
   int packageSlots_ = 0;
   Routine* packageInit_ = nullptr;

@@ -36,6 +36,7 @@ void Compiler::statementList(StmtList& list, std::initializer_list<std::string_v
     }
     if (isTerminator(peek(), terminators)) break;
     pendingLabel_ = nullptr;
+    size_t gotosBefore = gotos_.size();
     try {
       while (isSymbol("<<")) {
         next();
@@ -48,9 +49,14 @@ void Compiler::statementList(StmtList& list, std::initializer_list<std::string_v
         list.labels.emplace_back(pendingLabel_, list.stmts.size());
       }
       ++parsed;
+      gotosBefore = gotos_.size();
       StmtPtr s = statement(ctx);
       if (s) list.stmts.push_back(std::move(s));
+      else forgetGotosFrom(gotosBefore);
     } catch (const SyntaxError&) {
+      // The statement, and any GOTO inside it, is gone: its pending GOTOs
+      // must not be resolved through freed nodes.
+      forgetGotosFrom(gotosBefore);
       skipToStatementEnd();
     }
   }
@@ -64,6 +70,10 @@ void Compiler::statementList(StmtList& list, std::initializer_list<std::string_v
   (void)first;
   resolveGotos(ctx);
   lists_.pop_back();
+}
+
+void Compiler::forgetGotosFrom(size_t count) {
+  if (gotos_.size() > count) gotos_.erase(gotos_.begin() + static_cast<std::ptrdiff_t>(count), gotos_.end());
 }
 
 void Compiler::resolveGotos(ListContext& ctx) {
