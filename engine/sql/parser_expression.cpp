@@ -72,6 +72,7 @@ ExprPtr Parser::andExpr() {
 }
 
 ExprPtr Parser::notExpr() {
+  NestingGuard nesting(*this);
   if (atWord("NOT")) {
     const Token& at = advance();
     ExprPtr expr = make(ExprKind::Unary, at);
@@ -188,6 +189,7 @@ ExprPtr Parser::multiplicative() {
 }
 
 ExprPtr Parser::unary() {
+  NestingGuard nesting(*this);
   if (atSymbol("-") || atSymbol("+") || atWord("PRIOR")) {
     const Token& at = advance();
     ExprPtr operand = unary();

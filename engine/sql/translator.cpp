@@ -223,7 +223,10 @@ bool takeRownumLimit(ExprPtr& where, int64_t& limit) {
   if (left->kind != ExprKind::Rownum || right->kind != ExprKind::Number) return false;
   int64_t n = 0;
   try {
-    n = static_cast<int64_t>(std::stod(right->text));
+    const double value = std::stod(right->text);
+    // Beyond these the limit means "every row" or "none"; a cast would be undefined.
+    if (!(value > -1e18 && value < 1e18)) return false;
+    n = static_cast<int64_t>(value);
   } catch (...) {
     return false;
   }

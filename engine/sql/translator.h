@@ -96,6 +96,7 @@ class Translator {
   void markedColumns(const Expr& e, bool underOr, std::vector<const Expr*>& marked,
                      std::vector<const Expr*>& plain) const;
   Sql expr(const Expr& e, const Scope& scope);
+  Sql chain(const Expr& e, const Scope& scope);
   Sql column(const Expr& e, const Scope& scope);
   Sql function(const Expr& e, const Scope& scope);
   Sql comparison(const std::string& op, const Expr& left, const Expr& right, const Scope& scope);
