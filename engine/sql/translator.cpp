@@ -269,9 +269,14 @@ Translator::QueryResult Translator::query(const Select& select, const Scope* out
       return plain ? sql : "SELECT * FROM (" + sql + ")";
     };
     std::string op = select.setOperator == "MINUS" ? "EXCEPT" : select.setOperator;
-    bool leftPlain = select.left->orderBy.empty() && !select.left->fetchFirst;
+    // SQLite takes at most 500 SELECTs in one compound: a longer run of set
+    // operators goes on from a subquery over the terms so far, which reads
+    // the same since they apply left to right.
+    constexpr size_t kCompoundTerms = 400;
+    bool leftPlain = select.left->orderBy.empty() && !select.left->fetchFirst && left.compoundTerms < kCompoundTerms;
     result.sql = (leftPlain ? left.sql : "SELECT * FROM (" + left.sql + ")") + " " + op + " " +
                  member(*select.right, right.sql);
+    result.compoundTerms = (leftPlain ? left.compoundTerms : 1) + 1;
     result.names = left.names;
     result.kinds = left.kinds;
     result.types = left.types;

@@ -82,6 +82,7 @@ class Translator {
     std::vector<std::string> names;
     std::vector<char> kinds;
     std::vector<ColumnInfo> types;
+    size_t compoundTerms = 1;  // SELECTs joined in `sql` without a subquery between them
   };
   QueryResult query(const Select& select, const Scope* outer, bool positionalNames = false);
   QueryResult queryBlock(const Select& select, const Scope* outer, bool positionalNames);

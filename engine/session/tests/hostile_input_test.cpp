@@ -33,6 +33,9 @@ TEST_F(HostileInputTest, LongFlatChainsRun) {
       {"3000 OR", "select count(*) from dual where " + repeated("1 = 2", " or 1 = 2", 2999) + " or 1 = 1", "1"},
       {"a date in a chain of +", "select to_char(date '2020-01-01' + 1 + 1 + 1, 'YYYY-MM-DD') from dual",
        "2020-01-04"},
+      {"1000 UNION ALL branches",
+       "select count(*), sum(n) from (" + repeated("select 1 n from dual", " union all select 1 from dual", 1000) + ")",
+       "1000|1000"},
       {"FETCH FIRST beyond 64 bits", "select 1 from dual fetch first 99999999999999999999 rows only", "1"},
   };
   for (const Case& c : cases) EXPECT_EQ(rows(*hr_, c.sql), c.rows) << c.what;
