@@ -57,8 +57,12 @@ TEST_F(HostileInputTest, LimitsAndMistakesGiveOracleErrors) {
       {"5000 nested subqueries", repeated("select * from (", "select * from (", 5000) + "select 1 from dual" +
                                      std::string(5000, ')'),
        "ORA-03001: unimplemented feature"},
-      {"5000 NOT", "select 1 from dual where " + repeated("not ", "not ", 5000) + "1 = 1",
+      {"301 NOT", "select 1 from dual where " + repeated("not ", "not ", 301) + "1 = 1",
        "ORA-03001: unimplemented feature"},
+      {"a text literal past 4000 bytes", "select '" + std::string(4001, 'x') + "' from dual",
+       "ORA-01704: string literal too long"},
+      {"a name past 128 bytes", "select 1 " + std::string(129, 'c') + " from dual",
+       "ORA-00972: identifier is too long"},
       {"an index name taken twice", "create index t_a on t (a)",
        "ORA-00955: name is already used by an existing object"},
       {"a row of values as a column", "select ('a','b') from dual", "ORA-00907: missing right parenthesis"},
