@@ -266,6 +266,7 @@ void Compiler::routineBody(Routine& r, const std::vector<Token>& paramTokens, Ro
   RoutineState* savedRoutine = routine_;
   Scope* savedScope = scope_;
   std::vector<StmtPtr>* savedDecls = decls_;
+  BodyState restore(*this);
   routine_ = state;
   pushScope();
   scope_->routine = state;

@@ -488,6 +488,7 @@ std::unique_ptr<Block> Compiler::blockBody(const void* label, bool requireBegin)
   auto b = at<Block>(start);
   b->label = label;
   std::vector<StmtPtr>* savedDecls = decls_;
+  BodyState restore(*this);
   decls_ = &b->declarations;
   if (acceptWord("DECLARE")) declarations(false, false);
   if (requireBegin) expectWord("BEGIN");

@@ -139,6 +139,20 @@ TEST(BadInput, GotoInADiscardedStatementIsForgotten) {
   }
 }
 
+// Found by fuzzing (AddressSanitizer: use after free): a subprogram body
+// whose EXCEPTION has no handler unwound without putting back where the next
+// declaration's initialisation goes, which then went into the freed body.
+TEST(BadInput, SyntaxErrorInABodyLeavesTheDeclarationsUsable) {
+  ScriptRunner runner;
+  for (const char* text : {"DECLARE\nFUNCTION r RETURN M IS\nBEGIN EXCEPTION;r H;\n/\n",
+                           "DECLARE\n  PROCEDURE p IS BEGIN NULL; EXCEPTION END;\n  b NUMBER := 1;\nBEGIN\n  NULL;\nEND;\n/\n",
+                           "BEGIN\n  DECLARE y NUMBER; NULL;\nEND;\n/\n"}) {
+    std::vector<std::string> out = runner.run(text);
+    ASSERT_GE(out.size(), 2u) << text;
+    EXPECT_EQ(out[1].rfind("PLS-00103: Encountered the symbol", 0), 0u) << text << out[1];
+  }
+}
+
 TEST(BadInput, GarbageGivesErrorsNotCrashes) {
   std::mt19937 random(12345);
   const std::string pieces[] = {"BEGIN", "END", ";", "(", ")", "IF", "THEN", "LOOP", "x", ":=", "'", "\"",
