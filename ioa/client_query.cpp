@@ -112,8 +112,17 @@ bool ClientQuery::Execute(const std::shared_ptr<ClientSession>& session, std::st
   bool ok = false;
   {
     std::lock_guard use(session->UseLock());
+    {
+      std::lock_guard lock(mutex_);
+      if (cancelled_) {
+        error = "ORA-01013: user requested cancel of current operation";
+        return false;
+      }
+      running_ = db;
+    }
     ok = db->execute(sql, binds, outcome, failure);
     std::lock_guard lock(mutex_);
+    running_.reset();
     for (const engine::Bind& bind : binds) {
       engine::Bind* variable = FindVariable(bind.name);
       if (variable != nullptr && variable->type == bind.type) {
@@ -136,6 +145,16 @@ bool ClientQuery::Execute(const std::shared_ptr<ClientSession>& session, std::st
   Discard(std::move(replaced));
   if (!ok) error = failure.text.empty() ? "statement failed" : failure.text;
   return ok;
+}
+
+void ClientQuery::CancelRunning() {
+  std::shared_ptr<engine::Session> running;
+  {
+    std::lock_guard lock(mutex_);
+    cancelled_ = true;
+    running = running_;
+  }
+  if (running) running->cancel();
 }
 
 bool ClientQuery::Eof() const {

@@ -43,6 +43,10 @@ class ClientQuery {
   // Runs the statement in `session` (null when the bound session is gone).
   // On failure the error text goes to `error`.
   bool Execute(const std::shared_ptr<ClientSession>& session, std::string& error);
+  // Interrupts the statement that Execute is running on another thread, if
+  // any, and any that a call already under way would start: it fails with
+  // ORA-01013. For a query whose handle was released.
+  void CancelRunning();
   bool Eof() const;
   bool Next(std::string& error);
   void Close();
@@ -83,6 +87,8 @@ class ClientQuery {
   std::string sql_;
   std::vector<engine::Bind> variables_;
   Result result_;
+  std::shared_ptr<engine::Session> running_;  // set while Execute runs a statement
+  bool cancelled_ = false;                    // released: start nothing more
   std::string command_;
   int64_t rowsAffected_ = 0;
   std::string warning_;

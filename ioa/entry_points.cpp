@@ -22,13 +22,19 @@
 namespace ioa {
 namespace {
 
+// Sessions and queries number from disjoint ranges: a query handle given
+// where a session is expected (or the other way round) is refused instead of
+// acting on whichever object happens to have that number.
+constexpr int32_t kFirstSession = 1;
+constexpr int32_t kFirstQuery = 0x40000000;
+
 HandleTable<ClientSession>& Sessions() {
-  static HandleTable<ClientSession> table;
+  static HandleTable<ClientSession> table(kFirstSession, kFirstQuery - 1);
   return table;
 }
 
 HandleTable<ClientQuery>& Queries() {
-  static HandleTable<ClientQuery> table;
+  static HandleTable<ClientQuery> table(kFirstQuery, INT32_MAX);
   return table;
 }
 
@@ -59,7 +65,7 @@ std::shared_ptr<ClientSession> FindSession(const char* entryPoint, IoaHandle han
   auto session = Sessions().Find(handle);
   if (!session)
     Fail(std::string(entryPoint) + ": invalid session handle " + std::to_string(handle) +
-         " (never created or already released)");
+         (Queries().InRange(handle) ? " (a query handle)" : " (never created or already released)"));
   return session;
 }
 
@@ -67,7 +73,7 @@ std::shared_ptr<ClientQuery> FindQuery(const char* entryPoint, IoaHandle handle)
   auto query = Queries().Find(handle);
   if (!query)
     Fail(std::string(entryPoint) + ": invalid query handle " + std::to_string(handle) +
-         " (never created or already released)");
+         (Sessions().InRange(handle) ? " (a session handle)" : " (never created or already released)"));
   return query;
 }
 
@@ -140,7 +146,14 @@ IOA_EXPORT IoaHandle _GetQuery(void) {
 
 IOA_EXPORT void _ReleaseQuery(IoaHandle query) {
   Guard("_ReleaseQuery", 0, [&] {
-    if (!Queries().Remove(query)) Fail("_ReleaseQuery: invalid query handle " + std::to_string(query));
+    auto released = Queries().Remove(query);
+    if (!released) {
+      FindQuery("_ReleaseQuery", query);  // words the error as every entry point does
+      return 0;
+    }
+    // A statement still running for this query on another thread is ended:
+    // nobody is left to read its outcome.
+    released->CancelRunning();
     return 0;
   });
 }
@@ -232,6 +245,7 @@ IOA_EXPORT void _SetVariable(IoaHandle query, const char* name, IoaVariant value
     if (value.type == IOA_VT_INTEGER) {
       ok = found->SetInteger(name, value.value.integer, error);
     } else if (value.type == IOA_VT_TEXT) {
+      if (!CheckText("_SetVariable", value.value.text, "text value")) return 0;
       ok = found->SetText(name, value.value.text, error);
     } else {
       error = "variant type " + std::to_string(value.type) + " is not supported (3 integer, 0x100 text)";

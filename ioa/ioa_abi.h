@@ -62,7 +62,8 @@ enum { IOA_VT_EMPTY = 0, IOA_VT_INTEGER = 3, IOA_VT_TEXT = 0x100 };
  * type IOA_VT_INTEGER: `integer` holds the value.
  * type IOA_VT_TEXT: `text` points to a zero-terminated single-byte string.
  *   Passed in (_SetVariable): the string belongs to the caller and is only
- *   read during the call. Handed back (_GetVariable): it points into the
+ *   read during the call; a null pointer is refused with an error (an empty
+ *   text sets NULL). Handed back (_GetVariable): it points into the
  *   buffer that the caller passed with the same call.
  * type IOA_VT_EMPTY: no value (only ever handed back after a failure).
  */
@@ -93,6 +94,9 @@ void _DisconnectSess(IoaHandle session);
 
 /* A new query bound to no session. */
 IoaHandle _GetQuery(void);
+/* Frees the query; a statement it is running on another thread is
+ * interrupted (ORA-01013). Session and query handles come from disjoint
+ * ranges: a handle of the wrong kind is refused as invalid. */
 void _ReleaseQuery(IoaHandle query);
 /* Later statements of the query run in this session; 0 unbinds it. */
 void _SetQuerySession(IoaHandle query, IoaHandle session);

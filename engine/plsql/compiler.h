@@ -283,7 +283,26 @@ class Compiler {
   std::vector<std::unique_ptr<RoutineState>> routineStore_;
   std::vector<std::unique_ptr<Label>> labels_;
   std::vector<ListContext*> lists_;
+  // Puts back where declarations' InitVar statements go, the scope and the
+  // routine when a syntax error unwinds a block or subprogram body, which
+  // would otherwise leave them pointing into the nodes it discarded.
+  struct BodyState {
+    Compiler& c;
+    std::vector<StmtPtr>* decls;
+    Scope* scope;
+    RoutineState* routine;
+    explicit BodyState(Compiler& compiler)
+        : c(compiler), decls(compiler.decls_), scope(compiler.scope_), routine(compiler.routine_) {}
+    ~BodyState() {
+      c.decls_ = decls;
+      c.scope_ = scope;
+      c.routine_ = routine;
+    }
+    BodyState(const BodyState&) = delete;
+    BodyState& operator=(const BodyState&) = delete;
+  };
   std::vector<PendingGoto> gotos_;
+  void forgetGotosFrom(size_t count);  // drops the pending GOTOs of discarded statements
   Package* package_ = nullptr;
   int packageSlots_ = 0;
   Routine* packageInit_ = nullptr;

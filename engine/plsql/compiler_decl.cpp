@@ -2,6 +2,7 @@
 // and nested or package-level subprograms.
 
 #include "engine/plsql/compiler.h"
+#include "engine/plsql/integer_literal.h"
 
 namespace engine::plsql {
 
@@ -109,7 +110,9 @@ void Compiler::exceptionPragma() {
     Token codeTok = peek();
     if (codeTok.kind != TokenKind::Number) syntaxError("an integer");
     next();
-    long code = std::stol(codeTok.text) * (negative ? -1 : 1);
+    int64_t code = 0;
+    if (!leadingInteger(codeTok.text, code)) code = INT64_MAX;  // out of range: refused below
+    if (negative) code = -code;
     expectSymbol(")");
     expectSymbol(";");
     Symbol* s = lookupLocalScope(name);
@@ -264,6 +267,7 @@ void Compiler::routineBody(Routine& r, const std::vector<Token>& paramTokens, Ro
   RoutineState* savedRoutine = routine_;
   Scope* savedScope = scope_;
   std::vector<StmtPtr>* savedDecls = decls_;
+  BodyState restore(*this);
   routine_ = state;
   pushScope();
   scope_->routine = state;

@@ -36,6 +36,7 @@ void Compiler::statementList(StmtList& list, std::initializer_list<std::string_v
     }
     if (isTerminator(peek(), terminators)) break;
     pendingLabel_ = nullptr;
+    size_t gotosBefore = gotos_.size();
     try {
       while (isSymbol("<<")) {
         next();
@@ -48,11 +49,16 @@ void Compiler::statementList(StmtList& list, std::initializer_list<std::string_v
         list.labels.emplace_back(pendingLabel_, list.stmts.size());
       }
       ++parsed;
+      gotosBefore = gotos_.size();
       StmtPtr s = statement(ctx);
       // A nested block reports no line of its own; its statements do.
       if (s && dynamic_cast<const Block*>(s.get()) == nullptr) noteCodeLine(s->line);
       if (s) list.stmts.push_back(std::move(s));
+      else forgetGotosFrom(gotosBefore);
     } catch (const SyntaxError&) {
+      // The statement, and any GOTO inside it, is gone: its pending GOTOs
+      // must not be resolved through freed nodes.
+      forgetGotosFrom(gotosBefore);
       skipToStatementEnd();
     }
   }
@@ -66,6 +72,10 @@ void Compiler::statementList(StmtList& list, std::initializer_list<std::string_v
   (void)first;
   resolveGotos(ctx);
   lists_.pop_back();
+}
+
+void Compiler::forgetGotosFrom(size_t count) {
+  if (gotos_.size() > count) gotos_.erase(gotos_.begin() + static_cast<std::ptrdiff_t>(count), gotos_.end());
 }
 
 void Compiler::resolveGotos(ListContext& ctx) {
@@ -480,6 +490,7 @@ std::unique_ptr<Block> Compiler::blockBody(const void* label, bool requireBegin)
   auto b = at<Block>(start);
   b->label = label;
   std::vector<StmtPtr>* savedDecls = decls_;
+  BodyState restore(*this);
   decls_ = &b->declarations;
   if (acceptWord("DECLARE")) declarations(false, false);
   if (requireBegin) expectWord("BEGIN");

@@ -3,6 +3,7 @@
 
 #include "engine/plsql/builtins.h"
 #include "engine/plsql/compiler.h"
+#include "engine/plsql/integer_literal.h"
 
 namespace engine::plsql {
 
@@ -163,12 +164,25 @@ TypeRef Compiler::parseTypeSuffix(TypeRef base) {
       precision = 38;
     } else {
       if (peek().kind != TokenKind::Number) syntaxError("an integer");
-      precision = std::stoi(next().text);
+      Token precisionTok = next();
+      int64_t given = 0;
+      if (!leadingInteger(precisionTok.text, given) || given < 1 || (given > 38 && base->name == "NUMBER") ||
+          given > 126) {
+        error(precisionTok, "PLS-00216: NUMBER precision constraint must be in range (1 .. 38)");
+        given = 38;
+      }
+      precision = static_cast<int>(given);
     }
     if (acceptSymbol(",")) {
       bool negative = acceptSymbol("-");
       if (peek().kind != TokenKind::Number) syntaxError("an integer");
-      scale = std::stoi(next().text) * (negative ? -1 : 1);
+      Token scaleTok = next();
+      int64_t given = 0;
+      if (!leadingInteger(scaleTok.text, given) || given > 127 || (negative && given > 84)) {
+        error(scaleTok, "PLS-00217: NUMBER scale constraint must be in range (-84 .. 127)");
+        given = 0;
+      }
+      scale = static_cast<int>(given) * (negative ? -1 : 1);
       scaleGiven = true;
     }
     expectSymbol(")");
@@ -177,10 +191,11 @@ TypeRef Compiler::parseTypeSuffix(TypeRef base) {
   }
   if (peek().kind != TokenKind::Number) syntaxError("an integer");
   Token lenTok = next();
-  long length = std::stol(lenTok.text);
+  int64_t length = 0;
+  const bool fits = leadingInteger(lenTok.text, length);
   if (isWord("BYTE") || isWord("CHAR")) next();
   expectSymbol(")");
-  if (length < 1 || length > 32767) {
+  if (!fits || length < 1 || length > 32767) {
     error(lenTok, "PLS-00215: String length constraints must be in range (1 .. 32767)");
     return base;
   }
@@ -235,7 +250,13 @@ void Compiler::typeDeclaration(bool packageLevel) {
     t->collection = CollectionKind::Varray;
     expectSymbol("(");
     if (peek().kind != TokenKind::Number) syntaxError("an integer");
-    t->limit = std::stoi(next().text);
+    Token limitTok = next();
+    int64_t limit = 0;
+    if (!leadingInteger(limitTok.text, limit) || limit < 1 || limit > INT32_MAX) {
+      error(limitTok, "PLS-00537: A VARRAY must have a positive limit");
+      limit = 1;
+    }
+    t->limit = static_cast<int>(limit);
     expectSymbol(")");
     expectWord("OF");
     t->element = parseType();
@@ -262,11 +283,21 @@ void Compiler::subtypeDeclaration() {
   if (acceptWord("RANGE")) {
     // SUBTYPE s IS PLS_INTEGER RANGE lo .. hi
     auto t = std::make_shared<Type>(*base);
-    bool neg = acceptSymbol("-");
-    t->low = std::stoll(next().text) * (neg ? -1 : 1);
+    // Bounds beyond 64 bits can never be PLS_INTEGER values either.
+    auto bound = [&] {
+      const bool negative = acceptSymbol("-");
+      if (peek().kind != TokenKind::Number) syntaxError("an integer");
+      Token boundTok = next();
+      int64_t value = 0;
+      if (!leadingInteger(boundTok.text, value)) {
+        error(boundTok, "ORA-01426: numeric overflow");
+        return int64_t{0};
+      }
+      return negative ? -value : value;
+    };
+    t->low = bound();
     expectSymbol("..");
-    neg = acceptSymbol("-");
-    t->high = std::stoll(next().text) * (neg ? -1 : 1);
+    t->high = bound();
     base = t;
   }
   if (acceptWord("NOT")) {

@@ -139,7 +139,7 @@ bool SessionImpl::ddlBody(const sql::Statement& s, Outcome& outcome, Error& erro
       std::string maxValue = "9999999999999999999999999999", cycle = "N";
       bool startGiven = false;
       for (const auto& [option, value] : s.options) {
-        auto number = [&] { return std::stoll(value); };
+        auto number = [&text = value] { return std::stoll(text); };
         try {
           if (option == "START") { start = number(); startGiven = true; }
           else if (option == "INCREMENT") increment = number();

@@ -59,6 +59,15 @@ Error mapSqliteError(sqlite3* db, int rc, const char* message) {
   if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
     return {1578, "ORA-01578: ORACLE data block corrupted"};
   if (primary == SQLITE_TOOBIG) return {1489, "ORA-01489: result of string concatenation is too long"};
+  // What SQLite refuses in a statement the translator produced, in Oracle's words.
+  auto contains = [&](const char* part) { return text.find(part) != std::string::npos; };
+  if (text.rfind("index ", 0) == 0 && contains(" already exists"))
+    return {955, "ORA-00955: name is already used by an existing object"};
+  if (contains("is circularly defined")) return {1731, "ORA-01731: circular view definition encountered"};
+  if (contains("row value misused")) return {907, "ORA-00907: missing right parenthesis"};
+  if (contains("parser stack overflow") || contains("Expression tree is too large") ||
+      contains("too many terms in compound SELECT") || contains("too many arguments on function"))
+    return {3001, "ORA-03001: unimplemented feature (statement too complex: " + text + ")"};
   return {600, "ORA-00600: internal error code, arguments: [" + text + "]"};
 }
 

@@ -37,6 +37,22 @@ enum class ExprKind {
 };
 
 struct Expr {
+  Expr() = default;
+  Expr(Expr&&) = default;
+  Expr& operator=(Expr&&) = default;
+  // Frees a long chain (a + b + c ...: a deep left spine) without one call
+  // per level, which a chain of many thousand terms would not survive.
+  ~Expr() {
+    std::vector<std::unique_ptr<Expr>> pending;
+    for (auto& arg : args) pending.push_back(std::move(arg));
+    while (!pending.empty()) {
+      std::unique_ptr<Expr> next = std::move(pending.back());
+      pending.pop_back();
+      if (!next) continue;
+      for (auto& arg : next->args) pending.push_back(std::move(arg));
+    }
+  }
+
   ExprKind kind = ExprKind::Null;
   std::string text;
   std::vector<std::string> path;

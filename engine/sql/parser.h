@@ -90,9 +90,20 @@ class Parser {
   void dataType(ColumnDefinition& column);
   void skipToEnd();
 
+  // Counts the recursion of expressions and queries, so that hostile nesting
+  // meets an error long before the thread's stack runs out.
+  struct NestingGuard {
+    explicit NestingGuard(Parser& parser);
+    ~NestingGuard() { --parser.depth_; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+    Parser& parser;
+  };
+
   std::string_view text_;
   std::vector<syntax::Token> tokens_;
   size_t pos_ = 0;
+  int depth_ = 0;
 };
 
 bool isReservedWord(std::string_view word);

@@ -33,7 +33,7 @@ bool Parser::parse(Statement& statement, Error& error) {
     for (const Token& token : tokens_)
       if (token.kind == TokenKind::Error) {
         size_t colon = token.text.find(':');
-        fail(std::stoi(token.text.substr(4, colon - 4)), token.text);
+        fail(std::atoi(token.text.substr(4, colon - 4).c_str()), token.text);
       }
     if (peek().kind == TokenKind::End) fail(900, "ORA-00900: invalid SQL statement");
     this->statement(statement);
@@ -91,6 +91,18 @@ void Parser::expectSymbol(std::string_view symbol) {
   if (symbol == "(") fail(906, "ORA-00906: missing left parenthesis");
   if (symbol == ",") fail(917, "ORA-00917: missing comma");
   failHere();
+}
+
+// Deeper than any statement a person writes, far below what exhausts a stack
+// (each level is a handful of frames of the descent).
+constexpr int kMaxNesting = 250;
+
+Parser::NestingGuard::NestingGuard(Parser& p) : parser(p) {
+  if (++parser.depth_ > kMaxNesting) {
+    --parser.depth_;  // the destructor does not run for a constructor that throws
+    parser.fail(3001, "ORA-03001: unimplemented feature (expressions or queries nested more than " +
+                          std::to_string(kMaxNesting) + " levels deep)");
+  }
 }
 
 void Parser::fail(int code, std::string text) const { throw Failure{code, std::move(text)}; }

@@ -72,6 +72,7 @@ ExprPtr Parser::andExpr() {
 }
 
 ExprPtr Parser::notExpr() {
+  NestingGuard nesting(*this);
   if (atWord("NOT")) {
     const Token& at = advance();
     ExprPtr expr = make(ExprKind::Unary, at);
@@ -188,6 +189,7 @@ ExprPtr Parser::multiplicative() {
 }
 
 ExprPtr Parser::unary() {
+  NestingGuard nesting(*this);
   if (atSymbol("-") || atSymbol("+") || atWord("PRIOR")) {
     const Token& at = advance();
     ExprPtr operand = unary();
@@ -209,6 +211,8 @@ ExprPtr Parser::primary() {
       return expr;
     }
     case TokenKind::String: {
+      // Oracle's limit on a text literal in SQL (a PL/SQL literal may be longer).
+      if (start.text.size() > 4000) fail(1704, "ORA-01704: string literal too long");
       ExprPtr expr = make(ExprKind::String, advance());
       expr->text = start.text;
       if (expr->text.empty()) expr->kind = ExprKind::Null;  // '' is NULL

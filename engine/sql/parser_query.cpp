@@ -1,4 +1,7 @@
 // SELECT: WITH, set operations, query blocks, FROM with joins, ORDER BY.
+#include <charconv>
+#include <cstdint>
+
 #include "engine/sql/parser.h"
 
 namespace engine::sql {
@@ -13,6 +16,7 @@ std::shared_ptr<Select> Parser::subqueryInParens() {
 }
 
 std::shared_ptr<Select> Parser::query() {
+  NestingGuard nesting(*this);
   std::vector<std::pair<std::string, std::shared_ptr<Select>>> with;
   if (acceptWord("WITH")) {
     do {
@@ -46,7 +50,12 @@ std::shared_ptr<Select> Parser::query() {
   if (acceptWord("FETCH")) {
     if (!acceptWord("FIRST")) expectWord("NEXT");
     if (peek().kind != TokenKind::Number) failHere();
-    left->fetchFirst = std::stoll(advance().text);
+    // A count too large for 64 bits returns every row, as any count beyond the rows does.
+    const std::string& count = advance().text;
+    int64_t rows = 0;
+    auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), rows);
+    (void)end;
+    left->fetchFirst = ec == std::errc::result_out_of_range ? INT64_MAX : rows;
     if (!acceptWord("ROWS")) expectWord("ROW");
     expectWord("ONLY");
   }

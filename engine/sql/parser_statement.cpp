@@ -62,6 +62,9 @@ void Parser::statement(Statement& s) {
       s.objectType = "COLUMN";
     }
     s.table = qualifiedName();
+    // A column is table.column or owner.table.column; nothing else names one.
+    if (s.objectType == "COLUMN" && (s.table.size() < 2 || s.table.size() > 3))
+      fail(1747, "ORA-01747: invalid user.table.column, table.column, or column specification");
     expectWord("IS");
     if (peek().kind != TokenKind::String) failHere();
     s.text = advance().text;

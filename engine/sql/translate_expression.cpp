@@ -145,6 +145,88 @@ Translator::Sql Translator::column(const Expr& e, const Scope& scope) {
   fail(904, "ORA-00904: " + shown + ": invalid identifier");
 }
 
+namespace {
+
+// SQLite's parser holds every open call on a small stack, and a call takes at
+// most a hundred or so arguments; what goes to it must stay shallow and narrow.
+constexpr size_t kArgumentsPerCall = 100;
+
+// `name(...)` over `items`, nested as a balanced tree of calls when there are
+// more than one call takes, so that depth grows with the logarithm of the count.
+std::string balancedCall(const std::string& name, std::vector<std::string> items, size_t width) {
+  while (items.size() > 1) {
+    std::vector<std::string> grouped;
+    for (size_t i = 0; i < items.size(); i += width) {
+      const size_t end = std::min(items.size(), i + width);
+      if (end - i == 1) {
+        grouped.push_back(std::move(items[i]));
+        continue;
+      }
+      std::string call = name + "(";
+      for (size_t j = i; j < end; ++j) call += (j > i ? "," : "") + items[j];
+      grouped.push_back(call + ")");
+    }
+    items = std::move(grouped);
+  }
+  return items.empty() ? std::string() : std::move(items.front());
+}
+
+}  // namespace
+
+// A run of one operator, as the parser builds it for a long flat chain
+// (a + b + c ...): a left-leaning spine. Walked without recursion along the
+// spine and handed down flat, so that only real nesting meets a limit.
+Translator::Sql Translator::chain(const Expr& e, const Scope& scope) {
+  const std::string& op = e.text;
+  std::vector<const Expr*> operands;  // right operands from the last one back
+  const Expr* node = &e;
+  while (node->kind == ExprKind::Binary && node->text == op) {
+    operands.push_back(node->args[1].get());
+    node = node->args[0].get();
+  }
+  operands.push_back(node);
+  std::vector<Sql> parts;
+  parts.reserve(operands.size());
+  for (auto it = operands.rbegin(); it != operands.rend(); ++it) parts.push_back(expr(**it, scope));
+
+  std::vector<std::string> texts;
+  texts.reserve(parts.size());
+  if (op == "AND" || op == "OR") {
+    // SQLite limits the depth of its expression trees, and a flat run of AND
+    // is a deep one: grouped in balanced pairs instead, which the logic of
+    // AND and OR (with NULL) allows.
+    for (Sql& part : parts) texts.push_back(std::move(part.text));
+    while (texts.size() > 1) {
+      std::vector<std::string> grouped;
+      for (size_t i = 0; i < texts.size(); i += 2)
+        grouped.push_back(i + 1 < texts.size() ? "(" + texts[i] + " " + op + " " + texts[i + 1] + ")"
+                                               : std::move(texts[i]));
+      texts = std::move(grouped);
+    }
+    return {std::move(texts.front()), 'B'};
+  }
+  if (op == "||") {
+    for (Sql& part : parts) texts.push_back(std::move(part.text));
+    return {balancedCall("ora_concat", std::move(texts), kArgumentsPerCall), 'S'};
+  }
+  // + and *: regrouping is exact for numbers only; a date in the run keeps
+  // the left-to-right pairs that date arithmetic needs.
+  bool numeric = true;
+  for (const Sql& part : parts) numeric = numeric && part.kind == 'N';
+  const std::string function = op == "+" ? "ora_add" : "ora_mul";
+  if (numeric) {
+    for (Sql& part : parts) texts.push_back(std::move(part.text));
+    return {balancedCall(function, std::move(texts), 2), 'N'};
+  }
+  Sql left = parts.front();
+  for (size_t i = 1; i < parts.size(); ++i) {
+    char kind = 'N';
+    if (op == "+" && (left.kind == 'D' || left.kind == 'T' || parts[i].kind == 'D' || parts[i].kind == 'T')) kind = 'D';
+    left = {function + "(" + left.text + "," + parts[i].text + ")", kind};
+  }
+  return left;
+}
+
 Translator::Sql Translator::expr(const Expr& e, const Scope& scope) {
   switch (e.kind) {
     case ExprKind::Column: return column(e, scope);
@@ -178,6 +260,9 @@ Translator::Sql Translator::expr(const Expr& e, const Scope& scope) {
     }
     case ExprKind::Binary: {
       const std::string& op = e.text;
+      if (e.args[0]->kind == ExprKind::Binary && e.args[0]->text == op &&
+          (op == "AND" || op == "OR" || op == "||" || op == "+" || op == "*"))
+        return chain(e, scope);
       if (op == "AND" || op == "OR")
         return {"(" + expr(*e.args[0], scope).text + " " + op + " " + expr(*e.args[1], scope).text + ")", 'B'};
       if (op == "=" || op == "<>" || op == "<" || op == "<=" || op == ">" || op == ">=")

@@ -223,7 +223,10 @@ bool takeRownumLimit(ExprPtr& where, int64_t& limit) {
   if (left->kind != ExprKind::Rownum || right->kind != ExprKind::Number) return false;
   int64_t n = 0;
   try {
-    n = static_cast<int64_t>(std::stod(right->text));
+    const double value = std::stod(right->text);
+    // Beyond these the limit means "every row" or "none"; a cast would be undefined.
+    if (!(value > -1e18 && value < 1e18)) return false;
+    n = static_cast<int64_t>(value);
   } catch (...) {
     return false;
   }
@@ -266,9 +269,14 @@ Translator::QueryResult Translator::query(const Select& select, const Scope* out
       return plain ? sql : "SELECT * FROM (" + sql + ")";
     };
     std::string op = select.setOperator == "MINUS" ? "EXCEPT" : select.setOperator;
-    bool leftPlain = select.left->orderBy.empty() && !select.left->fetchFirst;
+    // SQLite takes at most 500 SELECTs in one compound: a longer run of set
+    // operators goes on from a subquery over the terms so far, which reads
+    // the same since they apply left to right.
+    constexpr size_t kCompoundTerms = 400;
+    bool leftPlain = select.left->orderBy.empty() && !select.left->fetchFirst && left.compoundTerms < kCompoundTerms;
     result.sql = (leftPlain ? left.sql : "SELECT * FROM (" + left.sql + ")") + " " + op + " " +
                  member(*select.right, right.sql);
+    result.compoundTerms = (leftPlain ? left.compoundTerms : 1) + 1;
     result.names = left.names;
     result.kinds = left.kinds;
     result.types = left.types;

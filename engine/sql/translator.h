@@ -82,6 +82,7 @@ class Translator {
     std::vector<std::string> names;
     std::vector<char> kinds;
     std::vector<ColumnInfo> types;
+    size_t compoundTerms = 1;  // SELECTs joined in `sql` without a subquery between them
   };
   QueryResult query(const Select& select, const Scope* outer, bool positionalNames = false);
   QueryResult queryBlock(const Select& select, const Scope* outer, bool positionalNames);
@@ -96,6 +97,7 @@ class Translator {
   void markedColumns(const Expr& e, bool underOr, std::vector<const Expr*>& marked,
                      std::vector<const Expr*>& plain) const;
   Sql expr(const Expr& e, const Scope& scope);
+  Sql chain(const Expr& e, const Scope& scope);
   Sql column(const Expr& e, const Scope& scope);
   Sql function(const Expr& e, const Scope& scope);
   Sql comparison(const std::string& op, const Expr& left, const Expr& right, const Scope& scope);

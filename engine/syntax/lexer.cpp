@@ -132,9 +132,13 @@ Token Lexer::next() {
   return symbol(token);
 }
 
+// Oracle's limit on a name, in bytes, quoted or not.
+constexpr size_t kMaxIdentifierLength = 128;
+
 Token Lexer::word(Token token) {
   size_t begin = pos_;
   while (isIdentifierPart(peek())) advance();
+  if (pos_ - begin > kMaxIdentifierLength) return error(token, "ORA-00972: identifier is too long");
   token.kind = TokenKind::Word;
   token.text = upper(source_.substr(begin, pos_ - begin));
   return finish(std::move(token));
@@ -186,6 +190,8 @@ Token Lexer::quoted(Token token, char quote) {
   token.kind = quote == '\'' ? TokenKind::String : TokenKind::QuotedIdentifier;
   if (token.kind == TokenKind::QuotedIdentifier && value.empty())
     return error(token, "ORA-01741: illegal zero-length identifier");
+  if (token.kind == TokenKind::QuotedIdentifier && value.size() > kMaxIdentifierLength)
+    return error(token, "ORA-00972: identifier is too long");
   token.text = std::move(value);
   return finish(std::move(token));
 }

@@ -3,7 +3,10 @@
 // errors. The test calls the entry points directly, as a C caller would.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <vector>
 #include <string>
@@ -126,12 +129,15 @@ TEST(IoaAbi, NullPointersAreReportedNotFollowed) {
   // A null buffer is a question about the length.
   EXPECT_EQ(_GetSQL(query, nullptr, 0), 18);
   EXPECT_EQ(_GetSQL(query, nullptr, 100), 18);
-  // A text variable set from a null text is NULL.
+  // A null text pointer is refused and leaves the variable as it was.
+  _SetVariable(query, "x", Text("kept"));
+  MarkError();
   _SetVariable(query, "x", Text(nullptr));
+  EXPECT_NE(Error().find("_SetVariable: the text value is a null pointer"), std::string::npos) << Error();
   IoaVariant value{};
-  EXPECT_EQ(_GetVariable(query, "x", &value, buffer, sizeof buffer), 0);
+  EXPECT_EQ(_GetVariable(query, "x", &value, buffer, sizeof buffer), 4);
   EXPECT_EQ(value.type, IOA_VT_TEXT);
-  EXPECT_STREQ(value.value.text, "");
+  EXPECT_STREQ(value.value.text, "kept");
   _ReleaseQuery(query);
   _ReleaseSess(session);
 }
@@ -224,6 +230,76 @@ TEST(IoaAbi, ExecutingWithoutAConnectionFailsWithAnError) {
   EXPECT_EQ(_Execute(query), 0);
   EXPECT_NE(Error().find("ORA-03114"), std::string::npos) << Error();
   _ReleaseQuery(query);
+}
+
+// A handle of one kind never reaches an object of the other kind, whatever
+// the numbers handed out so far.
+TEST(IoaAbi, SessionAndQueryHandlesAreDisjoint) {
+  const IoaHandle session = _GetSess();
+  const IoaHandle query = _GetQuery();
+  _SetSQL(query, "select 1 from dual");
+  MarkError();
+  _DisconnectSess(query);
+  EXPECT_NE(Error().find("_DisconnectSess: invalid session handle"), std::string::npos) << Error();
+  EXPECT_NE(Error().find("(a query handle)"), std::string::npos) << Error();
+  MarkError();
+  _ReleaseSess(query);
+  EXPECT_NE(Error().find("invalid session handle"), std::string::npos) << Error();
+  MarkError();
+  _SetSQL(session, "select 2 from dual");
+  EXPECT_NE(Error().find("_SetSQL: invalid query handle"), std::string::npos) << Error();
+  EXPECT_NE(Error().find("(a session handle)"), std::string::npos) << Error();
+  MarkError();
+  _SetQuerySession(query, query);
+  EXPECT_NE(Error().find("invalid session handle"), std::string::npos) << Error();
+  // Both objects are untouched.
+  char buffer[32];
+  EXPECT_EQ(_GetSQL(query, buffer, sizeof buffer), 18);
+  EXPECT_STREQ(buffer, "select 1 from dual");
+  MarkError();
+  _ReleaseQuery(query);
+  _ReleaseSess(session);
+  EXPECT_NE(Error().find("-424242"), std::string::npos) << "both releases succeed: " << Error();
+}
+
+// Releasing a query whose statement runs on another thread ends that
+// statement instead of leaving it running until the session is cancelled.
+TEST(IoaAbi, ReleasingAQueryEndsItsRunningStatement) {
+  char pattern[] = "/tmp/velloro-ioa-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string directory = pattern;
+  setenv("VELLORO_DATA_DIR", directory.c_str(), 1);
+  const IoaHandle session = _GetSess();
+  ASSERT_EQ(_ConnectSess(session, "hr/hr@demo"), 1) << Error();
+  const IoaHandle query = _GetQuery();
+  _SetQuerySession(query, session);
+  _SetSQL(query, "BEGIN LOOP NULL; END LOOP; END;");
+  std::atomic<bool> started{false};
+  int32_t executed = -1;
+  std::string workerError;
+  std::thread worker([&] {
+    started = true;
+    executed = _Execute(query);
+    workerError = Error();
+  });
+  while (!started) std::this_thread::yield();
+  _ReleaseQuery(query);
+  worker.join();  // hangs if the release left the statement running
+  EXPECT_EQ(executed, 0);
+  // Released before or during the run: either way the statement did not go on.
+  EXPECT_TRUE(workerError.find("ORA-01013") != std::string::npos ||
+              workerError.find("invalid query handle") != std::string::npos)
+      << workerError;
+  // The session stays usable.
+  const IoaHandle next = _GetQuery();
+  _SetQuerySession(next, session);
+  _SetSQL(next, "select 7 from dual");
+  EXPECT_EQ(_Execute(next), 1) << Error();
+  EXPECT_EQ(_GetInteger(next, 0), 7);
+  _ReleaseQuery(next);
+  _ReleaseSess(session);
+  unsetenv("VELLORO_DATA_DIR");
+  std::filesystem::remove_all(directory);
 }
 
 // Threads creating, using and releasing handles at once, some of them

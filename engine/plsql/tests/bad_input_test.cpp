@@ -87,6 +87,72 @@ TEST(BadInput, HundredThousandLinePackageCompilesAndRuns) {
   EXPECT_EQ(out, std::vector<std::string>{std::to_string(functions - 1)});
 }
 
+// Numbers beyond any sensible constraint in declarations: each a compile
+// error in Oracle's words, never a library exception's name.
+TEST(BadInput, OutOfRangeConstraintsAreCompileErrors) {
+  struct Case {
+    const char* declaration;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"amount NUMBER(2147483648);", "PLS-00216: NUMBER precision constraint must be in range (1 .. 38)"},
+      {"amount NUMBER(99999999999999999999999);", "PLS-00216: NUMBER precision constraint must be in range (1 .. 38)"},
+      {"amount NUMBER(0);", "PLS-00216: NUMBER precision constraint must be in range (1 .. 38)"},
+      {"amount NUMBER(10, 99999999999999999999);", "PLS-00217: NUMBER scale constraint must be in range (-84 .. 127)"},
+      {"amount NUMBER(10, -85);", "PLS-00217: NUMBER scale constraint must be in range (-84 .. 127)"},
+      {"string VARCHAR2(18446744073709551616);", "PLS-00215: String length constraints must be in range (1 .. 32767)"},
+      {"string VARCHAR2(2147483648 CHAR);", "PLS-00215: String length constraints must be in range (1 .. 32767)"},
+      {"SUBTYPE small IS PLS_INTEGER RANGE 1 .. 99999999999999999999;", "ORA-01426: numeric overflow"},
+      {"SUBTYPE small IS PLS_INTEGER RANGE -99999999999999999999 .. 1;", "ORA-01426: numeric overflow"},
+      {"TYPE list IS VARRAY(99999999999) OF NUMBER;", "PLS-00537: A VARRAY must have a positive limit"},
+      {"e EXCEPTION; PRAGMA EXCEPTION_INIT(e, -99999999999999999999);",
+       "PLS-00701: illegal ORACLE error number..."},
+  };
+  ScriptRunner runner;
+  for (const Case& c : cases) {
+    std::vector<std::string> out = runner.run(std::string("DECLARE\n  ") + c.declaration + "\nBEGIN\n  NULL;\nEND;\n/\n");
+    ASSERT_GE(out.size(), 2u) << c.declaration;
+    EXPECT_EQ(out[0].rfind("ORA-06550: line 2, column ", 0), 0u) << c.declaration << ": " << out[0];
+    const std::string want = c.error;
+    if (want.size() > 3 && want.compare(want.size() - 3, 3, "...") == 0)
+      EXPECT_EQ(out[1].rfind(want.substr(0, want.size() - 3), 0), 0u) << c.declaration << ": " << out[1];
+    else
+      EXPECT_EQ(out[1], want) << c.declaration;
+  }
+  // Cut off after the number: a syntax error like any other.
+  std::vector<std::string> out = runner.run("DECLARE amount NUMBER(2147483648\n/\n");
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_EQ(out[1].rfind("PLS-00103: Encountered the symbol", 0), 0u) << out[1];
+}
+
+// A GOTO inside a statement that a syntax error then discards (here an IF
+// closed by END; instead of END IF;) must not be resolved through the freed
+// statement: AddressSanitizer saw a use after free here.
+TEST(BadInput, GotoInADiscardedStatementIsForgotten) {
+  ScriptRunner runner;
+  for (const char* text : {"BEGIN IF 1 = 1 THEN GOTO done; END;\n/\n",
+                           "BEGIN <<done>> NULL; LOOP IF 1 = 1 THEN GOTO done; END; END LOOP; END;\n/\n",
+                           "BEGIN BEGIN GOTO done; END LOOP; <<done>> NULL; END;\n/\n"}) {
+    std::vector<std::string> out = runner.run(text);
+    ASSERT_GE(out.size(), 2u) << text;
+    EXPECT_EQ(out[1].rfind("PLS-00103: Encountered the symbol", 0), 0u) << text << out[1];
+  }
+}
+
+// Found by fuzzing (AddressSanitizer: use after free): a subprogram body
+// whose EXCEPTION has no handler unwound without putting back where the next
+// declaration's initialisation goes, which then went into the freed body.
+TEST(BadInput, SyntaxErrorInABodyLeavesTheDeclarationsUsable) {
+  ScriptRunner runner;
+  for (const char* text : {"DECLARE\nFUNCTION r RETURN M IS\nBEGIN EXCEPTION;r H;\n/\n",
+                           "DECLARE\n  PROCEDURE p IS BEGIN NULL; EXCEPTION END;\n  b NUMBER := 1;\nBEGIN\n  NULL;\nEND;\n/\n",
+                           "BEGIN\n  DECLARE y NUMBER; NULL;\nEND;\n/\n"}) {
+    std::vector<std::string> out = runner.run(text);
+    ASSERT_GE(out.size(), 2u) << text;
+    EXPECT_EQ(out[1].rfind("PLS-00103: Encountered the symbol", 0), 0u) << text << out[1];
+  }
+}
+
 TEST(BadInput, GarbageGivesErrorsNotCrashes) {
   std::mt19937 random(12345);
   const std::string pieces[] = {"BEGIN", "END", ";", "(", ")", "IF", "THEN", "LOOP", "x", ":=", "'", "\"",

@@ -87,5 +87,18 @@ TEST(Lexer, BinaryBytesAndLongInputDoNotBreakIt) {
   EXPECT_EQ(bigTokens[1].text.size(), size_t{1} << 20);
 }
 
+TEST(Lexer, NamesPastOneHundredTwentyEightBytesAreTooLong) {
+  for (const std::string& name : {std::string(129, 'a'), "\"" + std::string(129, 'b') + "\""}) {
+    auto tokens = Lexer::tokenize("select " + name + " from dual");
+    ASSERT_GE(tokens.size(), 2u);
+    EXPECT_EQ(tokens[1].kind, TokenKind::Error) << name;
+    EXPECT_EQ(tokens[1].text, "ORA-00972: identifier is too long");
+  }
+  for (const std::string& name : {std::string(128, 'a'), "\"" + std::string(128, 'b') + "\""}) {
+    auto tokens = Lexer::tokenize(name);
+    EXPECT_NE(tokens[0].kind, TokenKind::Error) << "128 bytes are allowed";
+  }
+}
+
 }  // namespace
 }  // namespace engine::syntax
