@@ -122,16 +122,13 @@ Frame Interp::calleeFrame(const Routine& r, Value* slots, Frame* outer, void* pa
 bool Interp::invoke(const Routine& r, Value* slots, Frame* outer, void* package, uint64_t defaults) {
   // The common call (a defined routine, no defaults to evaluate, no
   // debugger, room on the stack) runs here; the rest in invokeChecked.
-  if (defaults != 0 || (hook != nullptr && hook->wantsFrames) || depth >= kMaxDepth || stackExhausted() ||
-      !r.defined || !r.body || cancelled())
+  if (defaults != 0 || hook != nullptr || depth >= kMaxDepth || stackExhausted() || !r.defined || !r.body ||
+      cancelled())
     return invokeChecked(r, slots, outer, package, defaults);
   Frame f = calleeFrame(r, slots, outer, package);
   frame = &f;
   ++depth;
-  Flow flow = r.statements != nullptr ? r.statements->run(*this) : r.body->exec(*this);
-  // A debugger stopped in the body may now want to see the frame go.
-  if (hook != nullptr && hook->wantsFrames) [[unlikely]]
-    flow = leaving(r, flow);
+  const Flow flow = r.statements != nullptr ? r.statements->run(*this) : r.body->exec(*this);
   --depth;
   frame = f.caller;
   if (flow == Flow::Return || (flow == Flow::Normal && !r.returnType)) return true;
@@ -141,6 +138,10 @@ bool Interp::invoke(const Routine& r, Value* slots, Frame* outer, void* package,
 [[gnu::noinline]] Flow Interp::leaving(const Routine& r, Flow flow) {
   const bool normal = flow == Flow::Return || (flow == Flow::Normal && !r.returnType);
   return hook->onLeave(*this, r, normal) ? flow : Flow::Raise;
+}
+
+[[gnu::noinline]] bool Interp::lineEvent(const Stmt& s) {
+  return !hook->linesWanted() || hook->onLine(*this, s);
 }
 
 [[gnu::noinline]] bool Interp::invokeChecked(const Routine& r, Value* slots, Frame* outer, void* package,
@@ -165,6 +166,7 @@ bool Interp::invoke(const Routine& r, Value* slots, Frame* outer, void* package,
   }
   if (hook != nullptr && hook->wantsFrames && !hook->onEnter(*this, r) && flow == Flow::Normal) flow = Flow::Raise;
   if (flow == Flow::Normal) flow = r.statements != nullptr ? r.statements->run(*this) : r.body->exec(*this);
+  // Asked after the body: a debugger stopped in it may now want to see the frame go.
   if (hook != nullptr && hook->wantsFrames) flow = leaving(r, flow);
   --depth;
   frame = f.caller;

@@ -31,7 +31,7 @@ class DebugHook {
   // A subprogram's frame was entered, or is being left (normal: by its end
   // or a RETURN rather than by an exception): each only while wantsFrames,
   // so a frame may be left without having been entered as far as the hook
-  // knows.
+  // knows. With a hook every call takes the interpreter's checked path.
   virtual bool onEnter(Interp& in, const Routine& routine) = 0;
   virtual bool onLeave(Interp& in, const Routine& routine, bool normal) = 0;
   // An exception was raised (in.error); the hook may replace it.
@@ -114,7 +114,7 @@ class Interp {
 
   bool onStatement(const Stmt* s) {
     frame->current = s;
-    return hook == nullptr || !hook->linesWanted() || hook->onLine(*this, *s);
+    return hook == nullptr || lineEvent(*s);
   }
   // Checked at backward jumps and calls so that a runaway loop can be stopped.
   bool cancelled() { return session.cancelRequested.load(std::memory_order_relaxed); }
@@ -146,6 +146,9 @@ class Interp {
   static constexpr int kMaxDepth = 100000;
   Frame calleeFrame(const Routine& r, Value* slots, Frame* outer, void* package) const;
   bool invokeChecked(const Routine& r, Value* slots, Frame* outer, void* package, uint64_t defaults);
+  // Tells the debugger of a statement when it wants to know (out of line:
+  // the statements' own code stays as small as without a debugger).
+  bool lineEvent(const Stmt& s);
   // Tells the debugger a frame is being left; Raise when it ends the program.
   Flow leaving(const Routine& r, Flow flow);
   // After a body ended with anything but a RETURN or, for a procedure, its

@@ -7,6 +7,8 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 #include <unordered_map>
 
 #include "engine/plsql/routine.h"
@@ -49,11 +51,16 @@ class SessionState {
   // with the library generation and schema version they were compiled
   // against: the debugger sends the same few blocks over and over.
   struct CompiledBlock {
+    std::string settings;  // user, plsql_debug, bind types
     std::shared_ptr<const CompiledUnit> unit;
     uint64_t generation = 0;
     uint64_t schema = 0;
   };
-  std::unordered_map<std::string, CompiledBlock> compiledBlocks;
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, std::vector<CompiledBlock>, TextHash, std::equal_to<>> compiledBlocks;
   // DBMS_DEBUG's state of this session (debugger/probe.h); set by whoever
   // owns the session, null where nothing can debug (tests of the language).
   std::shared_ptr<debugger::Probe> probe;

@@ -323,19 +323,23 @@ class PlsqlLanguage final : public ProceduralLanguage {
   std::shared_ptr<const plsql::CompiledUnit> compiledBlock(SessionContext& session, plsql::SessionState& state,
                                                            std::string_view text,
                                                            std::vector<std::pair<std::string, plsql::TypeRef>> binds) {
-    std::string key = session.user() + (state.plsqlDebug ? "\1" : "\0");
-    for (const auto& [name, type] : binds) key += name + (type->base == plsql::BaseType::Number ? "#N\n" : "#T\n");
-    key += text;
+    std::string settings = session.user() + (state.plsqlDebug ? "\1" : "\0");
+    for (const auto& [name, type] : binds)
+      settings += name + (type->base == plsql::BaseType::Number ? "#N\n" : "#T\n");
     const uint64_t generation = library_.generation(), schema = session.schemaVersion();
-    auto it = state.compiledBlocks.find(key);
-    if (it != state.compiledBlocks.end() && it->second.generation == generation && it->second.schema == schema)
-      return it->second.unit;
+    auto it = state.compiledBlocks.find(text);
+    if (it != state.compiledBlocks.end()) {
+      for (const plsql::SessionState::CompiledBlock& b : it->second)
+        if (b.settings == settings && b.generation == generation && b.schema == schema) return b.unit;
+    }
     std::shared_ptr<const plsql::CompiledUnit> unit =
         library_.compileBlock(text, session.user(), state.plsqlDebug, std::move(binds));
     // Only blocks that compiled are kept: a missing table may be created next.
     if (unit->valid() && library_.generation() == generation) {
       if (state.compiledBlocks.size() >= kCompiledBlocksKept) state.compiledBlocks.clear();
-      state.compiledBlocks[std::move(key)] = {unit, generation, schema};
+      auto& versions = state.compiledBlocks[std::string(text)];
+      std::erase_if(versions, [&](const plsql::SessionState::CompiledBlock& b) { return b.settings == settings; });
+      versions.push_back({std::move(settings), unit, generation, schema});
     }
     return unit;
   }

@@ -221,6 +221,8 @@ bool SessionImpl::execute(std::string_view statement, std::vector<Bind>& binds, 
   error = Error();
   std::string text(statement);
   invalidateCaches();
+  // A PL/SQL block goes to the language whole: no need to tokenize it here.
+  if (startsBlock(text)) return runBlock(text, binds, outcome, error);
   // Repeated queries and DML skip the parser entirely.
   auto cached = statements_.find(text);
   if (cached != statements_.end() && !cached->second->busy) {
@@ -242,8 +244,6 @@ bool SessionImpl::execute(std::string_view statement, std::vector<Bind>& binds, 
       return runDml(text, none, binds, outcome, error);
     }
   }
-  // A PL/SQL block goes to the language whole: no need to tokenize it here.
-  if (startsBlock(text)) return runBlock(text, binds, outcome, error);
   sql::Statement parsed;
   if (!sql::parseStatement(text, parsed, error)) return false;
   outcome.command = sql::commandName(parsed);
