@@ -324,7 +324,7 @@ class SessionsTest : public QObject {
   void finishedRunIsDetachedByTheTimer() {
     auto window = Connected();
     TForm1& form = window->form;
-    form.Debugger->TargetQuery->SetSql("begin null; end;");
+    form.Debugger->TargetQuery->SetSql("select 1 from dual");  // plain SQL: not held for a debugger
     form.Debugger->State = Starting;
     QTRY_COMPARE(form.Debugger->State.load(), uint8_t(Idle));
     QVERIFY(!form.Debugger->DebugThread->InsideExecute());
@@ -356,7 +356,7 @@ class SessionsTest : public QObject {
     // Finished: neither aborts nor disconnects; destruction ends it all.
     auto finished = Connected();
     finished->form.Timer1->stop();
-    finished->form.Debugger->TargetQuery->SetSql("begin null; end;");
+    finished->form.Debugger->TargetQuery->SetSql("select 1 from dual");  // plain SQL: not held for a debugger
     finished->form.Debugger->State = Starting;
     QTRY_COMPARE(finished->form.Debugger->State.load(), uint8_t(Finished));
     finished->form.show();
