@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 1: engine::plsql::compileAnonymousBlock(text, options); break;
     case 2: engine::plsql::compileSubprogramUnit(text, options); break;
     default: {
-      // A package: specification and body split at the first "\n/\n".
+      // A package: header and body split at the first "\n/\n".
       const size_t cut = text.find("\n/\n");
       engine::plsql::compilePackage(text.substr(0, cut),
                                     cut == std::string_view::npos ? std::string_view() : text.substr(cut + 3),

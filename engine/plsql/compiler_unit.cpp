@@ -132,7 +132,7 @@ void Compiler::packageSpec(std::string_view source) {
   package_->body.nameSpace = 2;
   package_->body.type = "PACKAGE BODY";
   unit_->bodyIdentity = package_->body;
-  // The specification's declarations run in a frame of the specification
+  // The package header's declarations run in a frame of the header
   // and the body's in one of the body, so that each reports its own lines.
   package_->specInitializer = std::make_unique<Routine>();
   Routine* init = package_->specInitializer.get();

@@ -66,7 +66,7 @@ class Library : public UnitResolver {
 
   // Compiles owner.name of a given type from its stored source and records
   // the result; returns the errors of that object (empty = VALID). A package
-  // body is compiled with its specification. `recorded` is false when the
+  // body is compiled with its package header. `recorded` is false when the
   // catalog did not take the outcome: the compilation did not happen.
   std::vector<CompileError> compile(const std::string& owner, const std::string& name,
                                     const std::string& type, bool debug, bool& recorded);

@@ -51,7 +51,7 @@ struct Package : std::enable_shared_from_this<Package> {
   int slotCount = 0;
   bool hasBody = false;
   std::string invalidError;  // set when the body did not compile: using the package fails
-  // Run once per session, on first use: the declarations of the spec, then
+  // Run once per session, on first use: the package header's declarations, then
   // those of the body and its BEGIN section (null without a body).
   std::unique_ptr<Routine> specInitializer;
   std::unique_ptr<Routine> initializer;

@@ -141,7 +141,7 @@ class CompileTest : public QObject {
     QVERIFY(form.meErrors->toPlainText().startsWith("4:"));
     QCOMPARE(body->textCursor().selectionEnd(), LineStart(body, 5));
 
-    // The specification is checked among its own types.
+    // The package header is checked among its own types.
     form.OpenEditor("ALICE", "PAY_CALC", 1, {});
     form.actCompile->trigger();
     QCOMPARE(form.meErrors->toPlainText(), QStringLiteral("Successfully compiled"));

@@ -210,9 +210,9 @@ class StoredUnitsTest : public QObject {
     QVERIFY(window);
     TForm1& form = window->form;
     QTreeWidgetItem* alice = Expanded(form, "ALICE");
-    QTreeWidgetItem* spec = alice->child(2)->child(0);
+    QTreeWidgetItem* header = alice->child(2)->child(0);
     QTreeWidgetItem* body = alice->child(3)->child(0);
-    Open(form, spec);
+    Open(form, header);
     Open(form, body);
     QCOMPARE(form.PageControl->count(), 2);
     QCOMPARE(form.PageControl->tabText(0), QStringLiteral("ALICE.PAY_CALC"));
@@ -228,7 +228,7 @@ class StoredUnitsTest : public QObject {
     form.Editors[0]->appendPlainText("-- not yet saved");
     const std::string marker = "select 'nothing sent since' from dual";
     form.DebugQuery->SetSql(marker);
-    Open(form, spec);
+    Open(form, header);
     QCOMPARE(form.PageControl->count(), 2);
     QCOMPARE(form.ActiveEditor(), form.Editors[0]);
     QVERIFY(form.Editors[0]->toPlainText().endsWith("-- not yet saved"));
@@ -261,13 +261,13 @@ class StoredUnitsTest : public QObject {
     TForm1& form = window->form;
     form.actNewScript->trigger();
     TSqlEdit* body = form.OpenEditor("ALICE", "PAY_CALC", 2, {});
-    TSqlEdit* spec = form.OpenEditor("ALICE", "PAY_CALC", 1, {});
+    TSqlEdit* header = form.OpenEditor("ALICE", "PAY_CALC", 1, {});
     form.actNewScript->trigger();
     QCOMPARE(form.PageControl->count(), 4);
 
     QCOMPARE(form.FindEditor("ALICE", "PAY_CALC", 2), body);
     QCOMPARE(form.PageControl->currentIndex(), 1);
-    QCOMPARE(form.FindEditor("ALICE", "PAY_CALC", 1), spec);
+    QCOMPARE(form.FindEditor("ALICE", "PAY_CALC", 1), header);
     QCOMPARE(form.PageControl->currentIndex(), 2);
     // No match leaves the active page alone.
     QVERIFY(!form.FindEditor("alice", "PAY_CALC", 1));

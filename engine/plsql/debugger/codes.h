@@ -1,14 +1,14 @@
 #pragma once
 // The numbers DBMS_DEBUG gives its clients: namespaces, reasons, break and
 // information flags, status codes and timeout behaviours. The package
-// specification (dbms_debug_source.cpp) declares the same values as its
+// header (dbms_debug_source.cpp) declares the same values as its
 // constants; these are what the engine's C++ side uses.
 
 namespace engine::plsql::debugger {
 
 namespace ns {
 constexpr int kCursor = 0;       // anonymous blocks
-constexpr int kTopLevel = 1;     // package specifications, procedures, functions
+constexpr int kTopLevel = 1;     // package headers, procedures, functions
 constexpr int kPackageBody = 2;
 constexpr int kTrigger = 3;
 constexpr int kNone = 255;

@@ -1,4 +1,4 @@
-// The source of SYS.DBMS_DEBUG: the specification clients compile against
+// The source of SYS.DBMS_DEBUG: the package header clients compile against
 // (constants, records, tables, subprograms with their documented
 // signatures) and a body that hands the work to DEBUG$NATIVE.
 

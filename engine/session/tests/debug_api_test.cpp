@@ -162,7 +162,7 @@ TEST_F(DebugApiTest, BacktraceBothForms) {
 
 TEST_F(DebugApiTest, BreakpointListingsAndChanges) {
   int second = 0;
-  ASSERT_EQ(debugger_->setBreakpoint(1, "SHOP", "HR", 2, &second), 0) << "spec line with code";
+  ASSERT_EQ(debugger_->setBreakpoint(1, "SHOP", "HR", 2, &second), 0) << "package header line with code";
   EXPECT_EQ(second, 2);
   EXPECT_EQ(debugger_->changeBreakpoint("disable_breakpoint", 2), 0);
   std::vector<Bind> binds = {textBind("LISTING"), textBind("ROWS")};
@@ -179,7 +179,7 @@ TEST_F(DebugApiTest, BreakpointListingsAndChanges) {
   EXPECT_EQ(debugger_->changeBreakpoint("delete_breakpoint", 2), 14) << "already deleted";
   EXPECT_EQ(debugger_->changeBreakpoint("enable_breakpoint", 99), 13) << "never existed";
   EXPECT_EQ(debugger_->setBreakpoint(2, "SHOP", "HR", 4), 12) << "a type declaration is no code";
-  EXPECT_EQ(debugger_->setBreakpoint(1, "SHOP", "HR", 19), 12) << "the spec has no line 19";
+  EXPECT_EQ(debugger_->setBreakpoint(1, "SHOP", "HR", 19), 12) << "the package header has no line 19";
   EXPECT_EQ(debugger_->setBreakpoint(3, "SHOP", "HR", 19), 16) << "no such trigger";
   EXPECT_EQ(debugger_->setBreakpoint(2, "NOT_THERE", "HR", 1), 16);
 }
