@@ -72,6 +72,18 @@ std::string ScratchDatabase::Logon(const std::string& user, const std::string& p
   return user + "/" + password + "@" + path_;
 }
 
+std::string ScratchDatabase::RunAsSystem(const std::vector<std::string>& statements) const {
+  std::string error;
+  if (!LoadIoaLibrary(error)) return error;
+  TOracleSession system;
+  if (!system.Connect(SystemLogon())) return system.LastError();
+  TOracleQuery query;
+  query.SetSession(&system);
+  for (const std::string& sql : statements)
+    if (!RunSql(query, sql, error)) return sql + ": " + error;
+  return {};
+}
+
 std::string PlSqlPending(TOracleSession& session) {
   TOracleQuery query;
   query.SetSession(&session);

@@ -4,6 +4,7 @@
 // The programs are found beside the running test executable.
 
 #include <string>
+#include <vector>
 
 #include "db/ioa.h"
 
@@ -46,6 +47,10 @@ class ScratchDatabase {
   // "user/password@path"
   std::string Logon(const std::string& user, const std::string& password) const;
   std::string SystemLogon() const { return Logon("system", kSystemPassword); }
+  // Runs the statements in order in one SYSTEM session (the client library
+  // loaded first); empty when all succeeded, else the statement that failed
+  // and its error.
+  std::string RunAsSystem(const std::vector<std::string>& statements) const;
 
  private:
   std::string folder_;

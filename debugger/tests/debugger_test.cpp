@@ -16,7 +16,6 @@
 
 namespace {
 
-using velloro_test::RunSql;
 using velloro_test::ScratchDatabase;
 
 // A source as the debugger sees it, with what the editor would have shown.
@@ -131,14 +130,10 @@ class DebuggerTest : public QObject {
     QVERIFY2(LoadIoaLibrary(error), error.c_str());
     database_ = std::make_unique<ScratchDatabase>();
     QVERIFY2(database_->Failure().empty(), database_->Failure().c_str());
-    TOracleSession system;
-    QVERIFY2(system.Connect(database_->SystemLogon()), system.LastError().c_str());
-    TOracleQuery query;
-    query.SetSession(&system);
-    for (const char* sql : {"create user bob identified by builder", "grant connect, resource to bob",
-                            "grant debug connect session to bob", "alter session set plsql_debug=true",
-                            kSpec, kBody})
-      QVERIFY2(RunSql(query, sql, error), (std::string(sql) + ": " + error).c_str());
+    const std::string failed = database_->RunAsSystem(
+        {"create user bob identified by builder", "grant connect, resource to bob",
+         "grant debug connect session to bob", "alter session set plsql_debug=true", kSpec, kBody});
+    QVERIFY2(failed.empty(), failed.c_str());
   }
 
   void breakpointInAPackageBodyStepsWatchesAndAborts() {

@@ -20,14 +20,7 @@ PreparedDatabase::PreparedDatabase(std::initializer_list<std::string> statements
 }
 
 std::string PreparedDatabase::Run(std::initializer_list<std::string> statements) {
-  TOracleSession system;
-  if (!system.Connect(database_.SystemLogon())) return system.LastError();
-  TOracleQuery query;
-  query.SetSession(&system);
-  std::string error;
-  for (const std::string& sql : statements)
-    if (!RunSql(query, sql, error)) return sql + ": " + error;
-  return {};
+  return database_.RunAsSystem(statements);
 }
 
 TestWindow::TestWindow() {

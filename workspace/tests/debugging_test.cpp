@@ -269,6 +269,7 @@ class DebuggingTest : public QObject {
     s.AddWatch("x");
     // Nothing is stopped: the block's own answer shows.
     QCOMPARE(form.vars->topLevelItemCount(), 1);
+    QCOMPARE(form.vars->topLevelItem(0)->text(1), QStringLiteral("print_var: frame does not exist"));
     // Delete with no row selected does nothing; with one, removes it.
     form.vars->clearSelection();
     form.vars->setCurrentItem(nullptr);
